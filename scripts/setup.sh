@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs everything Quorvel needs to build, test and run on Debian 12.
+# Idempotent: a second run checks what is there and installs nothing.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+
+packages=(
+  # toolchain
+  clang-14 clang ninja-build cmake pkg-config make git
+  # Qt and friends
+  qt6-base-dev qt6-base-dev-tools qt6-pdf-dev qt6-svg-dev libqt6svg6
+  qcoro-qt6-dev qtkeychain-qt6-dev libgl-dev
+  # native libraries
+  libsqlite3-dev sqlite3 libssl-dev libplist-dev libicu-dev libzip-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libcpp-httplib-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  dbus dbus-x11 gnome-keyring libsecret-tools
+  # runtime helpers: node for the typst front, poppler for PNG pages,
+  # epubcheck to validate ebooks, fonts
+  poppler-utils epubcheck
+  fonts-texgyre fonts-ebgaramond fonts-noto-color-emoji
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+# Node may already come from elsewhere (it bundles its own npm then, and
+# Debian's npm would conflict with it): only install it when it is missing.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# npm packages: the typst engine for the typst front, and the fonts that
+# Debian does not package. Installed from the lock files, only when missing.
+npm_install() {
+  local dir="$1" marker="$2"
+  if [ ! -e "$dir/node_modules/$marker" ]; then
+    echo "setup: npm install in ${dir#$here/}"
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+npm_install "$here/tools/typst" "@myriaddreamin/typst-ts-node-compiler/package.json"
+npm_install "$here/fonts" "@expo-google-fonts/instrument-sans/package.json"
+exit 0
