@@ -1,0 +1,191 @@
+// The open book's typesetting on a generated 20,000-message book: a cold
+// run (compile and layout side by side) against one bare typst compile of
+// the same document, a cache hit, and ten quick edits.
+#include "model/helpers.h"
+#include "project/clock.h"
+#include "project/project.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <qcorotask.h>
+
+namespace {
+
+constexpr int messageCount = 20000;
+
+// The system clock, timing each alarm's call: a cache hit publishes inside it.
+class TimingClock : public Clock
+{
+public:
+    QDateTime now() const override { return Clock::system().now(); }
+    std::unique_ptr<Alarm> after(std::chrono::milliseconds delay, std::function<void()> fire) override
+    {
+        return Clock::system().after(delay, [this, fire = std::move(fire)] {
+            fired.start();
+            fire();
+            lastCallMs = fired.nsecsElapsed() / 1e6;
+        });
+    }
+
+    QElapsedTimer fired;
+    double lastCallMs = 0;
+};
+
+// Over 80 days, so that all of it is one book without a default range.
+BookFile generatedBook()
+{
+    static const QStringList words { "garden", "tonight", "coffee", "really", "missed", "train", "laughing",
+        "dinner", "remember", "weekend", "sunny", "tired", "love", "call", "later", "photo", "beach", "work",
+        "home", "soon", "okay", "yes", "the", "and", "you", "we", "it", "was", "so", "good" };
+    QRandomGenerator random(42);
+    BookFile book;
+    book.format = 1;
+    book.style = QStringLiteral("novel");
+    book.front.title = QStringLiteral("You & Sam");
+    book.front.colophon = QStringLiteral("2024");
+    book.people = { { "me", "Pat", true }, { "them", "Sam", false } };
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0));
+    for (int i = 0; i < messageCount; ++i) {
+        QStringList text;
+        for (int w = 1 + int(random.bounded(24)); w > 0; --w)
+            text << words[random.bounded(words.size())];
+        BookFile::Message message;
+        message.id = QStringLiteral("m%1").arg(i);
+        message.at = start.addSecs(qint64(i) * 80 * 86400 / messageCount).toString(Qt::ISODate);
+        message.from = random.bounded(2) ? QStringLiteral("me") : QStringLiteral("them");
+        message.text = text.join(QLatin1Char(' '));
+        book.messages.append(message);
+    }
+    book.stats = BookFile::Stats { messageCount, book.messages.first().at.left(10),
+        book.messages.last().at.left(10) };
+    return book;
+}
+
+void waitUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QCoro::Task<void> bareCompile(QString book, QString pdf)
+{
+    co_await Helpers::typeset(book, QStringLiteral("novel"), pdf);
+}
+
+double timeBareCompile(const QString &book, const QString &pdf)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(bareCompile(book, pdf));
+    return clock.nsecsElapsed() / 1e6;
+}
+
+struct RunTimes
+{
+    int compiles = 0;
+    double compileMs = 0;
+    double layoutMs = 0;
+};
+
+QCoro::Task<void> timedCompile(QString book, QString style, QString to, RunTimes *times)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ++times->compiles;
+    co_await Helpers::typeset(book, style, to);
+    times->compileMs = clock.nsecsElapsed() / 1e6;
+}
+
+QCoro::Task<Layout> timedLayout(QString book, QString style, RunTimes *times)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const Layout layout = co_await Helpers::layout(book, style);
+    times->layoutMs = clock.nsecsElapsed() / 1e6;
+    co_return layout;
+}
+
+// The real typst, counted and timed.
+Project::Typesetter timed(RunTimes *times)
+{
+    return { [times](
+                 QString book, QString style, QString to) { return timedCompile(book, style, to, times); },
+        [times](QString book, QString style) { return timedLayout(book, style, times); } };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Helpers::setPackageRoot(QStringLiteral(QUORVEL_BENCH_STAGE));
+    QTemporaryDir dir;
+    Project::setBooksFolder(dir.path());
+    TimingClock clock;
+    Clock::setCurrent(&clock);
+
+    Conversation conversation;
+    conversation.key = QStringLiteral("bench");
+    conversation.source = Source::mac();
+    const QString folder = dir.filePath(Project::folderName(conversation.id()));
+    QDir().mkpath(folder);
+    const QString bookJson = folder + QStringLiteral("/book.json");
+    QFile file(bookJson);
+    file.open(QIODevice::WriteOnly);
+    file.write(generatedBook().toJsonBytes());
+    file.close();
+
+    const double bareBefore = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
+
+    // Opening asks for a run at once: the cold typeset, toolkit digest included.
+    std::unique_ptr<Project> project = QCoro::waitFor(Project::open(conversation, QStringLiteral("Sam")));
+    RunTimes times;
+    project->setTypesetter(timed(&times));
+    waitUntil([&] { return !project->pdf().isEmpty() || project->error(); });
+    const double cold = clock.fired.nsecsElapsed() / 1e6;
+    if (project->error()) {
+        std::printf("typesetting failed: %s\n", qPrintable(*project->error()));
+        return 1;
+    }
+    const double bareAfter = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
+    const double bare = (bareBefore + bareAfter) / 2;
+    std::printf("book: %d messages, %d pages\n", messageCount, project->layout().pageCount);
+    std::printf(
+        "bare typst compile: %.0f ms before, %.0f ms after (mean %.0f ms)\n", bareBefore, bareAfter, bare);
+    std::printf("cold typeset, compile and layout side by side: %.0f ms = %.2f x bare compile (aim: at most "
+                "1.25 x and 8000 ms)\n",
+        cold, cold / bare);
+    std::printf("  inside it: compile %.0f ms and layout %.0f ms side by side; the rest (reading, hashing, "
+                "snapshot, page count, cache) %.0f ms\n",
+        times.compileMs, times.layoutMs, cold - std::max(times.compileMs, times.layoutMs));
+
+    // Undoing an edit brings back the bytes typeset above.
+    const BookFile::Message first = project->book().messages.first();
+    clock.lastCallMs = 0;
+    project->toggleBold(first);
+    project->toggleBold(first);
+    const QString coldPdf = project->pdf();
+    waitUntil([&] { return clock.lastCallMs > 0; });
+    std::printf("cache hit published in %.1f ms (aim: under 50 ms); same PDF: %s; typst runs: %d\n",
+        clock.lastCallMs, project->pdf() == coldPdf ? "yes" : "no", times.compiles);
+
+    times.compiles = 0;
+    for (int i = 0; i < 10; ++i)
+        project->addWord(QStringLiteral("word%1").arg(i));
+    waitUntil([&] { return times.compiles > 0 && !project->isTypesetting(); });
+    // Anything still scheduled would have started by now.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+    std::printf("ten edits within the delay: %d typeset run(s) (aim: 1)\n", times.compiles);
+    Clock::setCurrent(nullptr);
+    return 0;
+}
