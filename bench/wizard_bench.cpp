@@ -1,0 +1,233 @@
+// Opening the wizard on a book of 200,000 messages over six years, priced
+// by the stand-in service: from building the wizard to its first step
+// painted (the insights read and the prices loaded side by side, off the
+// window's thread), until both are in, and the time each move to the next
+// step takes until the new step is painted. Five runs; the first opening,
+// the best one and the worst step change are reported.
+#include "app/style.h"
+#include "model/helpers.h"
+#include "project/project.h"
+#include "wizard/bookfonts.h"
+#include "wizard/wizardview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int messageCount = 200'000;
+constexpr double firstPaintBudgetMs = 300;
+constexpr double stepBudgetMs = 50;
+constexpr int runs = 5;
+
+// Six years of a couple's messages, about 91 a day.
+BookFile generatedBook()
+{
+    static const QStringList lines { QStringLiteral("hey what are you doing tonight"),
+        QStringLiteral("haha that's so funny \U0001F602"), QStringLiteral("on my way, be there in 10"),
+        QStringLiteral("ok"), QStringLiteral("love you"), QStringLiteral("did you eat yet? pasta again?"),
+        QStringLiteral("happy birthday my love \U0001F382"), QStringLiteral("merry christmas \U0001F384"),
+        QStringLiteral(
+            "I miss you already. Tell me about your day when you can, I want to hear everything.") };
+    QRandomGenerator random(7);
+    BookFile book;
+    book.format = 1;
+    book.style = QStringLiteral("novel");
+    book.front.title = QStringLiteral("You & Sam");
+    book.people = { { QStringLiteral("me"), QStringLiteral("Alex"), true },
+        { QStringLiteral("them"), QStringLiteral("Sam"), false } };
+    QDateTime at(QDate(2019, 1, 1), QTime(8, 0));
+    for (int i = 0; i < messageCount; ++i) {
+        at = at.addSecs(30 + random.bounded(1870));
+        BookFile::Message message;
+        message.id = QString::number(i);
+        message.at = at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+        message.from = random.bounded(2) ? QStringLiteral("me") : QStringLiteral("them");
+        message.text = lines[random.bounded(lines.size())];
+        book.messages.append(message);
+    }
+    return book;
+}
+
+QString startService(QProcess &service, const QString &data)
+{
+    service.start(QStringLiteral(QUORVEL_BENCH_STAGE) + QStringLiteral("/libexec/quorvel/quorvel-service"),
+        { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), data });
+    QByteArray said;
+    while (!said.contains('\n') && service.waitForReadyRead(5000))
+        said += service.readAllStandardOutput();
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(QString::fromUtf8(said));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Notes when a widget has been painted.
+class PaintWatch : public QObject
+{
+public:
+    void watch(QWidget *widget)
+    {
+        painted = false;
+        m_widget = widget;
+        widget->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+};
+
+void waitUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double elapsedMs(const QElapsedTimer &clock)
+{
+    return clock.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    QApplication app(argc, argv);
+    Helpers::setPackageRoot(QStringLiteral(QUORVEL_BENCH_STAGE));
+    BookFonts::registerFonts();
+    Style::apply();
+
+    QProcess service;
+    const QString origin = startService(service, dir.filePath(QStringLiteral("service")));
+    if (origin.isEmpty()) {
+        std::fprintf(stderr, "wizard_bench: the stand-in service did not start\n");
+        return 1;
+    }
+    Pricing::setEndpoint(QUrl(origin + QStringLiteral("/api/api/pricing")));
+
+    Project::setBooksFolder(dir.filePath(QStringLiteral("books")));
+    Conversation conversation;
+    conversation.key = QStringLiteral("long");
+    conversation.source = Source::mac();
+    const QString folder = dir.filePath(QStringLiteral("books/") + Project::folderName(conversation.id()));
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/book.json"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(generatedBook().toJsonBytes()) < 0)
+        return 1;
+    file.close();
+    std::shared_ptr<Project> project = QCoro::waitFor(Project::open(conversation, QStringLiteral("Sam")));
+    // Typesetting 200,000 messages is not the wizard's; it would only
+    // compete for the processor.
+    project->setTypesetter({ [](QString, QString, QString) -> QCoro::Task<void> { co_return; },
+        [](QString, QString) -> QCoro::Task<Layout> { co_return Layout(); } });
+
+    // The window is up before any book opens: a screen of text and buttons
+    // has been painted, as the conversation list would have been.
+    {
+        QElapsedTimer warm;
+        warm.start();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(Style::label(QStringLiteral("Conversations"), Style::Text::Headline));
+        layout->addWidget(
+            Style::label(QStringLiteral("Maya \u2764\uFE0F"), Style::Text::Body, Style::Tone::Secondary));
+        layout->addWidget(new QPushButton(QStringLiteral("Open")));
+        window.resize(980, 780);
+        PaintWatch first;
+        first.watch(&window);
+        window.show();
+        waitUntil([&] { return first.painted; });
+        std::printf(
+            "a plain window first painted in %.0f ms (Qt's own start, not timed below)\n", elapsedMs(warm));
+    }
+
+    double coldFirstPaint = -1;
+    double bestFirstPaint = -1;
+    double bestLoaded = -1;
+    double worstStep = 0;
+    double coverMs = 0;
+    QList<double> steps;
+    QString worstStepName;
+    PaintWatch paint;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        WizardModel model(project, WizardModel::Resuming::No);
+        WizardView view(&model, WizardView::CanCancel::No);
+        view.resize(980, 780);
+        paint.watch(view.stepView());
+        view.show();
+        waitUntil([&] { return paint.painted; });
+        const double firstPaint = elapsedMs(clock);
+        waitUntil([&] { return model.insights() && model.pricing(); });
+        const double loaded = elapsedMs(clock);
+        if (run == 0)
+            coldFirstPaint = firstPaint;
+        if (bestFirstPaint < 0 || firstPaint < bestFirstPaint)
+            bestFirstPaint = firstPaint;
+        if (bestLoaded < 0 || loaded < bestLoaded)
+            bestLoaded = loaded;
+
+        model.setFoundReady(true);
+        for (int step = 1; step < WizardModel::stepCount; ++step) {
+            // The cover's renders run typst over the whole book; they are
+            // the cover step's work, not the moves', and are let finish.
+            if (step == int(WizardModel::Step::Cover) + 1) {
+                QElapsedTimer rendering;
+                rendering.start();
+                waitUntil([&] {
+                    return (model.coverPreview() && !model.gallery().isEmpty())
+                        || rendering.elapsed() > 120000;
+                });
+                coverMs = std::max(coverMs, double(rendering.elapsed()));
+            }
+            clock.restart();
+            view.go(1);
+            paint.watch(view.stepView());
+            waitUntil([&] { return paint.painted; });
+            const double took = elapsedMs(clock);
+            steps.append(took);
+            if (took > worstStep) {
+                worstStep = took;
+                worstStepName = view.heading();
+            }
+        }
+        std::printf("run %d: first step painted after %.0f ms, insights and prices in after %.0f ms\n",
+            run + 1, firstPaint, loaded);
+    }
+    service.terminate();
+    service.waitForFinished(5000);
+
+    std::printf("wizard on %d messages: first step painted in %.0f ms the first time, %.0f ms at best "
+                "(budget %.0f ms); insights and prices loaded in %.0f ms\n",
+        messageCount, coldFirstPaint, bestFirstPaint, firstPaintBudgetMs, bestLoaded);
+    std::sort(steps.begin(), steps.end());
+    std::printf("switching steps (%d moves): median %.1f ms, slowest %.1f ms, to \"%s\" (budget %.0f ms)\n",
+        int(steps.size()), steps[steps.size() / 2], worstStep, qPrintable(worstStepName), stepBudgetMs);
+    std::printf("cover preview and designs rendered by typst, beside the wizard: %.0f ms at most\n", coverMs);
+    return coldFirstPaint <= firstPaintBudgetMs && worstStep <= stepBudgetMs ? 0 : 1;
+}
