@@ -15,6 +15,8 @@ namespace {
 bool isInvisibleMark(QChar c)
 {
     const char16_t u = c.unicode();
+    if (u < 0x061C)
+        return false;
     return u == 0xFEFF || u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
         || (u >= 0x2066 && u <= 0x2069);
 }
@@ -55,6 +57,8 @@ public:
     bool atEnd() const { return m_at >= m_text.size(); }
     QChar peek(qsizetype ahead = 0) const
     {
+        if (ahead == 0)
+            return m_at < m_text.size() ? m_text.at(m_at) : QChar();
         qsizetype at = m_at;
         for (; ahead > 0 && at < m_text.size(); --ahead) {
             ++at;
@@ -76,7 +80,8 @@ public:
     void skip(qsizetype count)
     {
         m_at = qMin(m_at + count, m_text.size());
-        skipMarks();
+        if (m_at < m_text.size() && m_text.at(m_at).unicode() >= 0x061C)
+            skipMarks();
     }
 
     // Digits 0-9, and Arabic and Persian digits.
@@ -84,8 +89,8 @@ public:
     {
         int value = 0;
         int count = 0;
-        while (count < most && digitValue(peek()) >= 0) {
-            value = value * 10 + digitValue(peek());
+        for (int digit = digitValue(peek()); count < most && digit >= 0; digit = digitValue(peek())) {
+            value = value * 10 + digit;
             skip(1);
             ++count;
         }
@@ -110,8 +115,11 @@ public:
     // A word that ends where it stands: "nachm." but not the "m" of "Maria".
     bool takeWord(QStringView word)
     {
+        // Most lines hold none of the words: the first letter tells cheaply.
         const QStringView rest = m_text.mid(m_at);
-        if (!rest.startsWith(word, Qt::CaseInsensitive)
+        const char16_t c = rest.isEmpty() ? 0 : rest.front().unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) != word.front().unicode()
+            || !rest.startsWith(word, Qt::CaseInsensitive)
             || (rest.size() > word.size() && rest.at(word.size()).isLetterOrNumber()))
             return false;
         skip(word.size());
@@ -136,8 +144,10 @@ bool takeMeridiem(Cursor &cursor, WhatsAppLine &line)
     static const std::pair<QStringView, QChar> words[] = { { u"vorm.", u'a' }, { u"nachm.", u'p' },
         { u"\u0635", u'a' }, { u"\u0645", u'p' }, { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' },
         { u"\u0642.\u0638", u'a' }, { u"\u0628.\u0638", u'p' } };
+    const char16_t written = cursor.peek().unicode();
+    const char16_t first = written >= u'A' && written <= u'Z' ? written + (u'a' - u'A') : written;
     for (const auto &[word, letter] : words) {
-        if (cursor.takeWord(word)) {
+        if (first == word.front().unicode() && cursor.takeWord(word)) {
             line.meridiem = letter;
             line.clock = WhatsAppLine::Clock::LocalMeridiem;
             return true;
@@ -236,7 +246,7 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
     result.fields[1] = *second;
     result.fields[2] = *third;
     // Finnish puts its word for o'clock before the time, French its "at".
-    if (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0"))
+    if (!cursor.peek().isDigit() && (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0")))
         cursor.spaces();
     // Chinese, Japanese and Korean put the day's half first: "下午9:06".
     if (const auto half = ChatTime::dayHalfAt(cursor.rest())) {

@@ -94,8 +94,10 @@ class GroupName
 public:
     void add(const std::optional<WhatsAppLine> &line)
     {
+        if (m_ruledOut)
+            return;
         if (!line) {
-            m_ruledOut = m_ruledOut || m_lastWasTheName;
+            m_ruledOut = m_lastWasTheName;
             return;
         }
         const qsizetype colon = line->rest.indexOf(QLatin1String(": "));
@@ -110,7 +112,7 @@ public:
                 = line->delimiter != WhatsAppLine::Delimiter::Bracket || !isNotice(line->rest.mid(colon + 2));
             m_lastWasTheName = true;
         } else if (sender == m_name) {
-            m_ruledOut = m_ruledOut || !isNotice(line->rest.mid(colon + 2));
+            m_ruledOut = !isNotice(line->rest.mid(colon + 2));
             m_lastWasTheName = true;
         } else if (m_other.isEmpty()) {
             m_other = sender.toString();
