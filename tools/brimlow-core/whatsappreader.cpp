@@ -47,7 +47,7 @@ struct LooseLine
 {
     qsizetype index; // in the message's lines
     QString at;
-    qsizetype restFrom; // where the words after the time begin
+    qsizetype restFrom; // where the words after the time begin: they end the line
 };
 
 // One message as the file wrote it: its first line after the date, and
@@ -376,7 +376,7 @@ QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString
                 current->more.append(line.toString());
         } else if (current && !head->namesSender()) {
             if (head->delimiter != WhatsAppLine::Delimiter::Bracket)
-                current->loose.append({ current->more.size(), at, head->rest.data() - line.data() });
+                current->loose.append({ current->more.size(), at, line.size() - head->rest.size() });
             current->more.append(line.toString());
         } else {
             if (current) {
