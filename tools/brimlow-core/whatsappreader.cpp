@@ -71,9 +71,9 @@ void settleLooseLines(RawMessage &raw, const QString &nextAt)
 {
     for (qsizetype i = raw.loose.size() - 1; i >= 0; --i) {
         const LooseLine &line = raw.loose.at(i);
-        const bool alone = line.index + 1 == raw.more.size()
-            || (i + 1 < raw.loose.size() && raw.loose.at(i + 1).index == line.index + 1);
-        if (!alone)
+        const qsizetype next = i + 1 < raw.loose.size() ? raw.loose.at(i + 1).index : raw.more.size();
+        const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
+        if (!std::all_of(raw.more.cbegin() + line.index + 1, raw.more.cbegin() + next, blank))
             continue;
         const QStringView words = QStringView(raw.more.at(line.index)).mid(line.restFrom);
         const bool inPlace = line.at >= raw.at && (nextAt.isEmpty() || line.at <= nextAt);
@@ -92,12 +92,13 @@ void settleLooseLines(RawMessage &raw, const QString &nextAt)
 class GroupName
 {
 public:
-    void add(const std::optional<WhatsAppLine> &line)
+    // The header a line starts with, if any, and the line.
+    void add(const std::optional<WhatsAppLine> &line, QStringView text)
     {
         if (m_ruledOut)
             return;
         if (!line) {
-            m_ruledOut = m_lastWasTheName;
+            m_ruledOut = m_lastWasTheName && !text.trimmed().isEmpty();
             return;
         }
         const qsizetype colon = line->rest.indexOf(QLatin1String(": "));
@@ -360,7 +361,7 @@ QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString
         const auto line = headers.match(lines.line());
         if (line)
             dates.add(*line);
-        groupName.add(line);
+        groupName.add(line, lines.line());
     }
     const WhatsAppLine::DateOrder order = dates.order();
 
