@@ -120,7 +120,9 @@ QList<Shape> whatsAppHeaderLookalikes()
                 "12/25/19, 6:00 PM - dinner at Grandma's\n"
                 "12/24/19, 9:10 AM - Dana Kim changed their phone number to a new number. Tap to "
                 "message or add the new number.\n"
-                "12/24/19, 9:12 AM - Sam Lee: See you\n")) };
+                "12/24/19, 9:12 AM - Sam Lee: See you\n"
+                "12/24/19, 9:13 AM - Your security code with Dana Kim changed. Tap to learn more.\n"
+                "\n")) };
     const Shape finnishOwnForm { QStringLiteral(
                                      "WhatsApp, Finnish Android, a pasted header without a sender"),
         { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), QStringLiteral("Mikko Laine"),
