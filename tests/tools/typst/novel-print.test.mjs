@@ -148,7 +148,7 @@ describe('the world\'s scripts', () => {
         const pages = allPageWords(file).map((page) =>
           page.map((w) => ({ ...w, text: w.text.replace(marks, '') })).filter((w) => w.text !== ''));
         const text = pdfText(file).replace(marks, '').replace(/\s+/g, ' ');
-        scripts.forEach(([name, message, clean], i) => {
+        scripts.forEach(([, message, clean], i) => {
           const rightToLeft = rtl.test(message);
           if (clean) assert.ok(text.includes(message.replace(' 😂', '')), `${where}: "${message}" as written`);
           else for (const c of message.replace(/\s/g, '')) assert.ok(text.includes(c), `${where}: ${c} of "${message}"`);
