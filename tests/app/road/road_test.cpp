@@ -352,12 +352,15 @@ TEST_F(RoadTest, OnlyAddedSourcesCanBeForgottenAndForgettingRemovesTheSection)
     QDir().mkpath(unfinished);
     QDir().mkpath(made);
     TestSupport::writeFile(unfinished + "/book.json.part", "{\"messages\": []}");
-    TestSupport::writeFile(made + "/book.json", "{\"messages\": []}");
+    BookFile book = bookOf({ "hello" });
+    book.design = Design();
+    TestSupport::writeFile(made + "/book.json", book.toJsonBytes());
     forget->click();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return lib->added().isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lib->added().isEmpty() && !lib->kept().isEmpty(); }));
     EXPECT_FALSE(list->model()->sectionIndex(file.id).isValid());
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_TRUE(QFileInfo::exists(made + "/book.json"));
+    EXPECT_TRUE(list->model()->indexOf(file.id + ":Kim").isValid());
 
     TestSupport::await(lib->add(file));
     const QModelIndex back = list->model()->sectionIndex(file.id);
