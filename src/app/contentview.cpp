@@ -8,6 +8,7 @@
 #include "flow/handoffview.h"
 #include "model/consent.h"
 #include "model/library.h"
+#include "project/forgetting.h"
 #include "project/project.h"
 #include "sourceadder.h"
 #include "ui/contentunavailable.h"
@@ -147,12 +148,20 @@ void ContentView::setSelection(const std::optional<QString> &id)
 
 void ContentView::bookDeleted()
 {
-    // A book kept from a forgotten source was listed by its folder alone.
-    if (m_project) {
-        const QString id = m_project->conversation().id();
-        QList<Conversation> kept = m_library->kept();
-        kept.removeIf([&](const Conversation &conversation) { return conversation.id() == id; });
-        m_library->setKept(kept);
+    // A book kept from a forgotten source was listed by its folder alone,
+    // and the last thing its conversation's settings were kept for.
+    const std::optional<Conversation> kept
+        = m_project ? keptBook(m_project->conversation().id()) : std::nullopt;
+    if (kept) {
+        const QString id = kept->id();
+        QList<Conversation> left = m_library->kept();
+        left.removeIf([&](const Conversation &conversation) { return conversation.id() == id; });
+        m_library->setKept(left);
+        bool listed = false;
+        for (const Conversation &conversation : m_library->conversations())
+            listed = listed || conversation.id() == id;
+        if (!listed)
+            Forgetting::dropKept(*kept);
     }
     m_project.reset();
     setSelection(std::nullopt);

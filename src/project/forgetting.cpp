@@ -277,6 +277,12 @@ QCoro::Task<void> resume()
     }
 }
 
+void dropKept(const Conversation &conversation)
+{
+    for (const QString &prefix : settingPrefixes)
+        Defaults::standard().remove(prefix + conversation.id());
+}
+
 QList<Conversation> kept()
 {
     QList<Conversation> found;

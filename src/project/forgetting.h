@@ -34,6 +34,10 @@ QCoro::Task<void> resume();
 // order of their folders' names.
 QList<Conversation> kept();
 
+// A kept book was deleted: the settings of its conversation go as well,
+// since its source is gone and nothing reads them any more.
+void dropKept(const Conversation &conversation);
+
 // Where the journals are: "Forgetting" in the support folder.
 QString journalFolder();
 

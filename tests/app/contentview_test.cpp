@@ -509,4 +509,7 @@ TEST_F(ContentViewTest, ForgettingASourceLeavesOnlyItsMadeBooksListedOpenedAndDe
     EXPECT_FALSE(QFileInfo::exists(folderOf(kim)));
     EXPECT_FALSE(model->sectionIndex(ConversationListModel::keptSource().id).isValid());
     EXPECT_TRUE(Forgetting::kept().isEmpty());
+    for (const char *prefix : { "consent:", "consent-wrapped:", "me:" })
+        EXPECT_FALSE(settings.string(prefix + kim)) << prefix;
+    EXPECT_FALSE(settings.data("wrapped:" + kim));
 }
