@@ -522,3 +522,63 @@ TEST_F(LooksSteps, EverySentenceKeepsANameOrAQuoteInItsPlace)
             EXPECT_TRUE(keepsItsPlace(sentence, part));
     }
 }
+
+// The samples show what the book prints: the other side's message one
+// indent in from the left, ragged right (it used to stand flush right), a
+// right-to-left one from the right edge; and Arabic in the Naskh the book
+// sets it in, not the monospaced face the system finds first.
+TEST_F(LooksSteps, TheSamplesSetTheOtherSideAsTheBookDoes)
+{
+    const QString arabic = QStringLiteral("\u064A\u0644\u0627 \u0646\u0644\u062A\u0642\u064A");
+    for (const QString &theirs : { QStringLiteral("always"), arabic }) {
+        Book book(talk(
+            { { QStringLiteral("me"), QStringLiteral("you up?") }, { QStringLiteral("them"), theirs } }));
+        WizardModel model(book.project, WizardModel::Resuming::No);
+        TypefaceStep step(&model);
+        step.resize(760, 600);
+        step.show();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> papers = step.findChildren<QWidget *>(QStringLiteral("sample"));
+        ASSERT_EQ(papers.size(), 3);
+        for (QWidget *paper : papers) {
+            const QImage image = paper->grab().toImage();
+            const QList<ClampedLabel *> lines = paper->findChildren<ClampedLabel *>();
+            ASSERT_EQ(lines.size(), 2);
+            // The columns of the paper that hold ink in a line's rows.
+            const auto inked = [&](const QWidget *line) {
+                int left = image.width();
+                int right = -1;
+                const qreal scale = image.width() / qreal(paper->width());
+                for (int y = int(line->y() * scale); y < int((line->y() + line->height()) * scale); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (qGray(image.pixel(x, y)) < 128) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                    }
+                }
+                return std::pair(left / scale, right / scale);
+            };
+            const qreal measure = paper->width() - 24;
+            const auto [mineLeft, mineRight] = inked(lines[0]);
+            const auto [theirLeft, theirRight] = inked(lines[1]);
+            EXPECT_NEAR(mineLeft, 12, 3);
+            if (theirs == arabic) {
+                EXPECT_NEAR(theirRight, paper->width() - 12, 3);
+                EXPECT_GT(theirLeft, 12 + 0.22 * measure);
+            } else {
+                EXPECT_NEAR(theirLeft, 12 + 0.22 * measure, 3);
+                EXPECT_LT(theirRight, paper->width() / 2);
+            }
+
+            QTextLayout laid(theirs, lines[1]->font());
+            laid.beginLayout();
+            laid.createLine().setLineWidth(4000);
+            laid.endLayout();
+            for (const QGlyphRun &run : laid.glyphRuns()) {
+                if (theirs == arabic && run.rawFont().supportsCharacter(arabic.front().unicode()))
+                    EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("Noto Naskh Arabic"));
+            }
+        }
+    }
+}
