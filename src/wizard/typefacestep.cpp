@@ -41,12 +41,15 @@ const QList<LayoutChoice> &layouts()
 constexpr qreal farMargin = 0.22;
 
 // A rounded sheet of paper, near-white in either appearance, with two
-// messages on it set as the book sets them: mine from the left edge, theirs
-// from one indent in, both ragged right. A right-to-left message runs from
-// its column's right edge instead, ragged left (see setSample).
+// messages on it set as the book sets them: in the book layout mine from
+// the left edge, theirs from one indent in, both ragged right; in the chat
+// room both from the left edge. A right-to-left message runs from its
+// column's right edge instead, ragged left (see setSample).
 class Paper : public QWidget
 {
 public:
+    enum class Sides { Apart, Together };
+
     Paper(ClampedLabel *mine, ClampedLabel *theirs)
         : m_mine(mine)
         , m_theirs(theirs)
@@ -56,6 +59,12 @@ public:
         column->setSpacing(4);
         column->addWidget(mine);
         column->addWidget(theirs);
+    }
+
+    void setSides(Sides sides)
+    {
+        m_sides = sides;
+        placeLines();
     }
 
 protected:
@@ -70,17 +79,23 @@ protected:
 
     void resizeEvent(QResizeEvent *event) override
     {
-        const int measure = contentsRect().width() - layout()->contentsMargins().left()
-            - layout()->contentsMargins().right();
-        const int margin = qRound(measure * farMargin);
-        m_mine->setContentsMargins(0, 0, margin, 0);
-        m_theirs->setContentsMargins(margin, 0, 0, 0);
+        placeLines();
         QWidget::resizeEvent(event);
     }
 
 private:
+    void placeLines()
+    {
+        const int measure = contentsRect().width() - layout()->contentsMargins().left()
+            - layout()->contentsMargins().right();
+        const int margin = m_sides == Sides::Apart ? qRound(measure * farMargin) : 0;
+        m_mine->setContentsMargins(0, 0, margin, 0);
+        m_theirs->setContentsMargins(margin, 0, 0, 0);
+    }
+
     ClampedLabel *m_mine;
     ClampedLabel *m_theirs;
+    Sides m_sides = Sides::Apart;
 };
 
 // Two messages on paper: always black on near-white, whatever the
@@ -237,6 +252,10 @@ void TypefaceStep::refresh()
         card->setSelected(design.layout.value_or(QStringLiteral("novel")) == key);
     for (const auto &[key, card] : m_faces)
         card->setSelected(design.font == key);
+    const Paper::Sides sides
+        = design.layout == QLatin1String("chatroom") ? Paper::Sides::Together : Paper::Sides::Apart;
+    for (int i = 0; i < m_samples.size(); i += 2)
+        static_cast<Paper *>(m_samples[i]->parentWidget())->setSides(sides);
 }
 
 void TypefaceStep::refreshSamples()

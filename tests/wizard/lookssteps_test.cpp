@@ -523,19 +523,26 @@ TEST_F(LooksSteps, EverySentenceKeepsANameOrAQuoteInItsPlace)
     }
 }
 
-// The samples show what the book prints: the other side's message one
-// indent in from the left, ragged right (it used to stand flush right), a
-// right-to-left one from the right edge; and Arabic in the Naskh the book
-// sets it in, not the monospaced face the system finds first.
+// The samples show what the book prints: in the book layout the other
+// side's message one indent in from the left, ragged right (it used to
+// stand flush right), in the chat room at the left edge, and a right-to-left
+// message from the right edge; and Arabic in the Naskh the book sets it in,
+// not the monospaced face the system finds first.
 TEST_F(LooksSteps, TheSamplesSetTheOtherSideAsTheBookDoes)
 {
     const QString arabic = QStringLiteral("\u064A\u0644\u0627 \u0646\u0644\u062A\u0642\u064A");
-    for (const QString &theirs : { QStringLiteral("always"), arabic }) {
+    const QString chatroom = QStringLiteral("chatroom");
+    for (const auto &[theirs, layout] : { std::pair { QStringLiteral("always"), std::optional<QString>() },
+             std::pair { arabic, std::optional<QString>() },
+             std::pair { QStringLiteral("always"), std::optional(chatroom) } }) {
         Book book(talk(
-            { { QStringLiteral("me"), QStringLiteral("you up?") }, { QStringLiteral("them"), theirs } }));
+            { { QStringLiteral("me"), QStringLiteral("you up?") }, { QStringLiteral("them"), theirs } }, 3));
         WizardModel model(book.project, WizardModel::Resuming::No);
+        Design design = model.design();
+        design.layout = layout;
+        model.setDesign(design);
         TypefaceStep step(&model);
-        step.resize(760, 600);
+        step.resize(760, 700);
         step.show();
         QCoreApplication::processEvents();
         const QList<QWidget *> papers = step.findChildren<QWidget *>(QStringLiteral("sample"));
@@ -559,15 +566,15 @@ TEST_F(LooksSteps, TheSamplesSetTheOtherSideAsTheBookDoes)
                 }
                 return std::pair(left / scale, right / scale);
             };
-            const qreal measure = paper->width() - 24;
+            const qreal indent = layout ? 0 : 0.22 * (paper->width() - 24);
             const auto [mineLeft, mineRight] = inked(lines[0]);
             const auto [theirLeft, theirRight] = inked(lines[1]);
             EXPECT_NEAR(mineLeft, 12, 3);
             if (theirs == arabic) {
                 EXPECT_NEAR(theirRight, paper->width() - 12, 3);
-                EXPECT_GT(theirLeft, 12 + 0.22 * measure);
+                EXPECT_GT(theirLeft, 12 + indent);
             } else {
-                EXPECT_NEAR(theirLeft, 12 + 0.22 * measure, 3);
+                EXPECT_NEAR(theirLeft, 12 + indent, 3) << layout.value_or(QString()).toStdString();
                 EXPECT_LT(theirRight, paper->width() / 2);
             }
 
@@ -576,7 +583,7 @@ TEST_F(LooksSteps, TheSamplesSetTheOtherSideAsTheBookDoes)
             laid.createLine().setLineWidth(4000);
             laid.endLayout();
             for (const QGlyphRun &run : laid.glyphRuns()) {
-                if (theirs == arabic && run.rawFont().supportsCharacter(arabic.front().unicode()))
+                if (run.rawFont().supportsCharacter(arabic.front().unicode()))
                     EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("Noto Naskh Arabic"));
             }
         }
