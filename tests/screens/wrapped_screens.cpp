@@ -248,6 +248,11 @@ TEST(WrappedScreens, AChatWrittenRightToLeft)
     book.messages[0].text = u"يلا نلتقي الساعة السابعة"_s;
     book.messages[1].text = u"מה קורה? 😂"_s;
     Gallery::inBothAppearances([&] {
+        SampleWindow sample(SampleWindow::Consent::None, QSize(1280, 820), book);
+        ASSERT_TRUE(sample.pick());
+        atEverySize(sample.window(), QStringLiteral("consent"), QStringLiteral("right-to-left"));
+    });
+    Gallery::inBothAppearances([&] {
         SampleWindow sample(SampleWindow::Consent::Book, QSize(1280, 820), book);
         WizardView *wizard = sample.wizard();
         ASSERT_TRUE(wizard);
