@@ -364,7 +364,8 @@ QList<Celebration> find(
             landings.append({ m, place(QStringLiteral("landed in "), *message.text) });
     }
 
-    QList<Celebration> result = wishes(wished, messages, them);
+    // The name as a unit of its own in the titles around it.
+    QList<Celebration> result = wishes(wished, messages, Text::isolated(them));
 
     for (qsizetype h = 0; h < holidays.size(); ++h) {
         const QString &key = holidays.key(h);

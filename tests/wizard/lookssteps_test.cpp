@@ -1,6 +1,7 @@
 // The typeface, chapters and touches steps: what they offer from the
 // conversation, and what they write into the model.
 #include "flow/bookpage.h"
+#include "insights/celebrations.h"
 #include "ui/card.h"
 #include "ui/clampedlabel.h"
 #include "ui/clampedtext.h"
@@ -497,6 +498,9 @@ TEST_F(LooksSteps, EverySentenceKeepsANameOrAQuoteInItsPlace)
             return Insights::Moment {};
         };
 
+        const BookFile::Message wish = WizardTest::message(QStringLiteral("w"),
+            QStringLiteral("2024-03-04T09:00:00"), me, QStringLiteral("happy birthday!"));
+
         Wrapped wrapped;
         wrapped.title = QStringLiteral("{me} & {them}");
         wrapped.people = { { me, QStringLiteral("Maya"), 1 }, { them, name, 1 } };
@@ -511,6 +515,7 @@ TEST_F(LooksSteps, EverySentenceKeepsANameOrAQuoteInItsPlace)
         const QList<std::pair<QString, QString>> sentences {
             { moment(QStringLiteral("first")).title, name },
             { moment(QStringLiteral("first")).detail, message },
+            { Celebrations::find({ wish, wish }, name).value(0).title, name },
             { view.subheading().value_or(QString()), name },
             { note(), name },
             { BookPage::names(group), name },
