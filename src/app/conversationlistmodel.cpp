@@ -2,6 +2,7 @@
 
 #include "model/day.h"
 #include "model/library.h"
+#include "model/text.h"
 
 #include <QLocale>
 #include <QSet>
@@ -37,7 +38,8 @@ QString ConversationListModel::title(const Source &source)
 {
     if (source.backup && source.date) {
         if (const std::optional<QDateTime> made = Day::internetDateTime(*source.date))
-            return source.name + QStringLiteral(", ") + Day::format(*made, QStringLiteral("yMMMd"));
+            return Text::isolated(source.name) + QStringLiteral(", ")
+                + Day::format(*made, QStringLiteral("yMMMd"));
     }
     return source.name;
 }
