@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -91,6 +93,29 @@ QString noChatIn(const QFileInfo &chosen)
                               "starting with its headers, like “From: Sam <sam@example.com>”.");
     return QStringLiteral("There's no chat in that. Each message should start with a date, a time and "
                           "who sent it, like “1/31/25, 9:41 PM - Sam: hey”.");
+}
+
+// The other pages of an export that writes one chat over numbered pages
+// ("messages.html", "messages2.html"; "message_1.json", "message_2.json"),
+// in the order of their numbers, when chosen is one of them.
+QStringList pagesBeside(const QString &chosen)
+{
+    static const QList<QRegularExpression> pageNames
+        = { QRegularExpression(QStringLiteral(R"(^messages(\d*)\.html$)")),
+              QRegularExpression(QStringLiteral(R"(^message_(\d+)\.json$)")) };
+    const QFileInfo info(chosen);
+    for (const QRegularExpression &pageName : pageNames) {
+        if (!pageName.match(info.fileName()).hasMatch())
+            continue;
+        QMap<int, QString> pages;
+        for (const QString &file : info.absoluteDir().entryList(QDir::Files)) {
+            const auto found = pageName.match(file);
+            if (found.hasMatch() && file != info.fileName())
+                pages.insert(found.captured(1).toInt(), info.absoluteDir().filePath(file));
+        }
+        return pages.values();
+    }
+    return {};
 }
 
 // A file cut short is read up to the cut; each of its chats says so,
@@ -250,13 +275,43 @@ ChatLog::ChatLog(const QString &path, ChatLogReader::Detail detail)
         if (m_chats.isEmpty() && firstFailure)
             throw *firstFailure;
     } else {
-        add(readFile(path, context));
+        QList<ChatLogReader::Chat> shares = readFile(path, context);
+        std::optional<Failure> failure;
+        QSet<QString> damagedFolders;
+        readOtherPages(path, context, shares, failure, damagedFolders);
+        add(std::move(shares), damagedFolders);
+        if (m_chats.isEmpty() && failure)
+            throw *failure;
     }
     if (m_chats.isEmpty())
         throw Failure(noChatIn(info));
 }
 
 ChatLog::~ChatLog() = default;
+
+void ChatLog::readOtherPages(const QString &chosen, ChatLogReader::Context &context,
+    QList<ChatLogReader::Chat> &shares, std::optional<Failure> &failure, QSet<QString> &damagedFolders) const
+{
+    QSet<QString> joinKeys;
+    for (const ChatLogReader::Chat &chat : std::as_const(shares)) {
+        if (!chat.joinKey.isEmpty())
+            joinKeys.insert(chat.joinKey);
+    }
+    if (joinKeys.isEmpty())
+        return;
+    for (const QString &page : pagesBeside(chosen)) {
+        try {
+            for (ChatLogReader::Chat &chat : readFile(page, context)) {
+                if (joinKeys.contains(chat.joinKey))
+                    shares.append(std::move(chat));
+            }
+        } catch (const Failure &unread) {
+            if (!failure)
+                failure = unread;
+            damagedFolders.insert(QFileInfo(page).absolutePath());
+        }
+    }
+}
 
 QList<ChatLogReader::Chat> ChatLog::readFile(const QString &file, ChatLogReader::Context &context) const
 {

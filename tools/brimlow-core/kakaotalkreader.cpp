@@ -14,6 +14,9 @@ namespace Brimlow {
 
 namespace {
 
+// Older Windows versions save chats in the Korean code page.
+constexpr const char *Cp949 = "windows-949";
+
 // "2021년 1월 31일", "2021. 1. 31.", "January 31, 2021", "Sunday, January 31, 2021".
 const QString DatePattern = QStringLiteral(
     R"x((?:(\d{4})년\s*(\d{1,2})월\s*(\d{1,2})일|(\d{4})\.\s*(\d{1,2})\.\s*(\d{1,2})\.?|(?:\w+,\s*)?(\w+)\s+(\d{1,2}),\s*(\d{4})))x");
@@ -188,7 +191,7 @@ QString KakaoTalkReader::service() const
 
 bool KakaoTalkReader::recognises(const QByteArray &head) const
 {
-    const QString text = ChatFile::decode(head);
+    const QString text = ChatFile::isUtf8(head) ? ChatFile::decode(head) : ChatFile::fromCodePage(head, Cp949);
     if (text.startsWith(QLatin1String("Date,User,Message")))
         return true;
     int matched = 0;
@@ -205,7 +208,10 @@ bool KakaoTalkReader::recognises(const QByteArray &head) const
 
 QList<ChatLogReader::Chat> KakaoTalkReader::read(const QString &path, Context &context) const
 {
-    TextLines lines(ChatFile::bytes(path));
+    QByteArray bytes = ChatFile::bytes(path);
+    if (!ChatFile::isUtf8(bytes))
+        bytes = ChatFile::fromCodePage(bytes, Cp949).toUtf8();
+    TextLines lines(bytes);
     return parse(lines, context.detail);
 }
 

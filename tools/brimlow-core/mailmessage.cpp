@@ -172,6 +172,20 @@ struct Walker
     QString plain;
     QString html;
     QList<Transcript::Attachment> attachments;
+    // The first text part shown inline though it names a file, as older
+    // clients write a message's one text: the body when there is no other.
+    QString namedText;
+    qsizetype namedAt = -1; // its place among the attachments
+
+    QString body()
+    {
+        if (plain.isEmpty() && html.isEmpty() && namedAt >= 0) {
+            attachments.removeAt(namedAt);
+            namedAt = -1;
+            return namedText;
+        }
+        return plain.isEmpty() ? html : plain;
+    }
 
     void walk(const Headers &headers, const QByteArray &body, int depth)
     {
@@ -212,6 +226,13 @@ struct Walker
         } else if (type.startsWith("image/")) {
             attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), content });
         } else if (attached) {
+            const bool text = type.isEmpty() || type == "text/plain" || type == "text/html";
+            if (text && namedAt < 0 && !disposition.trimmed().toLower().startsWith("attachment")) {
+                namedText = decodeCharset(content, parameter(contentType, "charset"));
+                if (type == "text/html")
+                    namedText = HtmlScanner::plainText(namedText);
+                namedAt = attachments.size();
+            }
             const QString name = MailMessage::decodeWords(fileName);
             attachments.append(
                 { MediaKind::fromStore(QString::fromLatin1(type), {}, name, MediaKind::Flag::None), {}, {} });
@@ -395,7 +416,7 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
 
     Walker walker;
     walker.walk(headers, body, 0);
-    mail.text = newText(walker.plain.isEmpty() ? walker.html : walker.plain);
+    mail.text = newText(walker.body());
     // A note sent in its subject alone ("Running late") says it there.
     if (mail.text.isEmpty())
         mail.text = decodeWords(headers.value("subject")).trimmed();

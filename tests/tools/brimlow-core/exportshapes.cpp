@@ -337,7 +337,9 @@ QList<Shape> all()
         + QList<Shape> { lineUnquoted(), lineDateAfterABlankLine(), ircMixedEncodings(), dircproxy(), mirc(),
               gmailWithSubjectsAlone(), thunderbirdOfSubjectsAlone(), mailboxAfterABlankLine(),
               mailInLatin9(), telegramMediaLeftOut(), smsBackupCutShort(), signalExportCutShort(),
-              instagramPolls(), messengerPolls() };
+              instagramPolls(), messengerPolls() }
+    + telegramPolls() + QList<Shape> { snapchatInMilliseconds(), mailWithItsTextAsAnInlineFile() }
+    + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients();
 }
 
 } // namespace ExportShapes

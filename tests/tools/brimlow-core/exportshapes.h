@@ -94,6 +94,31 @@ Shape whatsAppStoreWithoutChatList();
 Shape smsBackupCutShort();
 Shape signalExportCutShort();
 
+// Telegram polls, each kept as its question: a chat's JSON, and a page in
+// Russian.
+QList<Shape> telegramPolls();
+
+// A Snapchat download whose "Created(microseconds)" holds milliseconds,
+// as current ones do.
+Shape snapchatInMilliseconds();
+
+// Mail whose one text part is inline and names a file, as older clients
+// write it.
+Shape mailWithItsTextAsAnInlineFile();
+
+// Exports that write a chat over numbered pages, their first page chosen:
+// Telegram's HTML, and a thread of Messenger's classic download.
+QList<Shape> pagesChosenOne();
+
+// An SMS backup of a Finnish phone where one person's number is written
+// with the country code and without it, in the ways Finns write it.
+Shape smsBackupOfNumbersWrittenTwoWays();
+
+// Logs of more IRC clients: HexChat's with its own lines; a bouncer's day
+// files, one of few lines of talk among its joins; and a WeeChat log that
+// begins with more joins and quits than anything else.
+QList<Shape> ircClients();
+
 // Every shape above.
 QList<Shape> all();
 

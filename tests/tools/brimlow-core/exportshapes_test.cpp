@@ -148,16 +148,19 @@ TEST(ExportShapes, MircLeavesOutItsOwnLinesAndKeepsEachDay)
     readsWhole(ExportShapes::mirc());
 }
 
-TEST(ExportShapes, IrcLogsReadLinesOfEitherEncodingAndTheLogsDircproxyWrites)
+TEST(ExportShapes, IrcLogsReadLinesOfEitherEncodingAndTheLogsOfEachClient)
 {
     readsWhole(ExportShapes::ircMixedEncodings());
     readsWhole(ExportShapes::dircproxy());
+    for (const Shape &shape : ExportShapes::ircClients())
+        readsWhole(shape);
 }
 
-TEST(ExportShapes, MailSaidInItsSubjectAloneIsAMessage)
+TEST(ExportShapes, MailSaidInItsSubjectOrInAnInlineFileIsAMessage)
 {
     readsWhole(ExportShapes::gmailWithSubjectsAlone());
     readsWhole(ExportShapes::thunderbirdOfSubjectsAlone());
+    readsWhole(ExportShapes::mailWithItsTextAsAnInlineFile());
 }
 
 TEST(ExportShapes, MetaNoticesAboutPollsAreLeftOutLikeTheOtherNotices)
@@ -175,6 +178,28 @@ TEST(ExportShapes, AMailboxAfterABlankLineReadsAndLatin9KeepsItsEuroSign)
 TEST(ExportShapes, TelegramKeepsMessagesWhoseMediaTheExportLeftOut)
 {
     readsWhole(ExportShapes::telegramMediaLeftOut());
+}
+
+TEST(ExportShapes, SnapchatDatesItsMessagesInTheUnitItsCreatedFieldAgreesWith)
+{
+    readsWhole(ExportShapes::snapchatInMilliseconds());
+}
+
+TEST(ExportShapes, APageChosenOfAnExportOfSeveralReadsItsOtherPagesWithIt)
+{
+    for (const Shape &shape : ExportShapes::pagesChosenOne())
+        readsWhole(shape);
+}
+
+TEST(ExportShapes, AnSmsBackupKnowsANumberWithAndWithoutItsCountryCodeAsOnePerson)
+{
+    readsWhole(ExportShapes::smsBackupOfNumbersWrittenTwoWays());
+}
+
+TEST(ExportShapes, TelegramKeepsAPollAsItsQuestion)
+{
+    for (const Shape &shape : ExportShapes::telegramPolls())
+        readsWhole(shape);
 }
 
 // Every whole message before the cut is read, and each chat of the file
