@@ -38,6 +38,17 @@ const QRegularExpression &pcLine()
     return line;
 }
 
+// What the computer's export writes on a line of its own when someone
+// joins, leaves, or is invited or removed: "이지은님이 김철수님을
+// 초대했습니다.", "김철수님이 나갔습니다.", "Sam left this chatroom."
+const QRegularExpression &pcNotice()
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(?:\S.*님이 .*(?:초대했습니다|나갔습니다|들어왔습니다|내보냈습니다)|)"
+                       R"(.+ (?:left|joined) this chatroom)\.\s*$)"));
+    return line;
+}
+
 const QRegularExpression &phoneLine()
 {
     static const QRegularExpression line(QStringLiteral("^") + DatePattern
@@ -226,6 +237,7 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
     lines.rewind();
     QDate day;
     std::optional<Pending> pending;
+    bool pc = false; // the computer's export, its messages "[Sam] [오후 9:41] hey"
     static const QRegularExpression notice(QStringLiteral("^") + DatePattern);
     while (lines.next()) {
         const QStringView line = lines.line();
@@ -239,9 +251,10 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
                 continue;
             }
         } else if (first == QLatin1Char('[')) {
-            if (auto pc = pcLineIn(line)) {
+            if (auto said = pcLineIn(line)) {
                 flush(pending, builder);
-                pending = Pending { at(day, pc->time), std::move(pc->sender), std::move(pc->text) };
+                pending = Pending { at(day, said->time), std::move(said->sender), std::move(said->text) };
+                pc = true;
                 continue;
             }
         } else if (first.isLetterOrNumber() && line.contains(QLatin1String(" : "))) {
@@ -253,8 +266,10 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
             }
         }
         // A line that starts with a date but names nobody is a notice
-        // (someone joined or left); any other line continues the message.
-        if (first.isLetterOrNumber() && notice.match(line).hasMatch()) {
+        // (someone joined or left), and so is a line of the computer's
+        // export that says so; any other line continues the message.
+        if (first.isLetterOrNumber()
+            && (notice.match(line).hasMatch() || (pc && pcNotice().match(line).hasMatch()))) {
             flush(pending, builder);
             continue;
         }

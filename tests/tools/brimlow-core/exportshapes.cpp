@@ -339,7 +339,8 @@ QList<Shape> all()
               mailInLatin9(), telegramMediaLeftOut(), smsBackupCutShort(), signalExportCutShort(),
               instagramPolls(), messengerPolls() }
     + telegramPolls() + QList<Shape> { snapchatInMilliseconds(), mailWithItsTextAsAnInlineFile() }
-    + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients();
+    + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients()
+    + koreanAndJapaneseComputers();
 }
 
 } // namespace ExportShapes

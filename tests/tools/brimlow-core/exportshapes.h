@@ -119,6 +119,11 @@ Shape smsBackupOfNumbersWrittenTwoWays();
 // begins with more joins and quits than anything else.
 QList<Shape> ircClients();
 
+// What the Korean and Japanese apps for computers write: a KakaoTalk
+// group with its lines of who came and went, a KakaoTalk chat in the Korean
+// code page of older Windows, LINE for Windows with spaces for tabs.
+QList<Shape> koreanAndJapaneseComputers();
+
 // Every shape above.
 QList<Shape> all();
 

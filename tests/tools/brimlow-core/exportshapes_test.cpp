@@ -143,6 +143,12 @@ TEST(ExportShapes, LineStartsADayOnlyAtADaysOwnLine)
     readsWhole(ExportShapes::lineDateAfterABlankLine());
 }
 
+TEST(ExportShapes, KakaoTalkAndLineForComputersReadInTheirOwnLinesAndEncodings)
+{
+    for (const Shape &shape : ExportShapes::koreanAndJapaneseComputers())
+        readsWhole(shape);
+}
+
 TEST(ExportShapes, MircLeavesOutItsOwnLinesAndKeepsEachDay)
 {
     readsWhole(ExportShapes::mirc());
@@ -185,7 +191,7 @@ TEST(ExportShapes, SnapchatDatesItsMessagesInTheUnitItsCreatedFieldAgreesWith)
     readsWhole(ExportShapes::snapchatInMilliseconds());
 }
 
-TEST(ExportShapes, APageChosenOfAnExportOfSeveralReadsItsOtherPagesWithIt)
+TEST(ExportShapes, APageChosenOfAnExportOfSeveralReadsItsOtherPagesWithItAndMessengerItsNotices)
 {
     for (const Shape &shape : ExportShapes::pagesChosenOne())
         readsWhole(shape);

@@ -419,10 +419,14 @@ QList<Shape> pagesChosenOne()
         } };
     // Meta writes UTF-8's bytes as if each were a character.
     const auto meta = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
-    const auto message = [&](const QString &sender, const QString &at, const QString &text) {
-        return QJsonObject { { "sender_name", meta(sender) },
+    const auto message = [&](const QString &sender, const QString &at, const QString &text,
+                             const QJsonArray &photos = {}) {
+        QJsonObject written { { "sender_name", meta(sender) },
             { "timestamp_ms", QDateTime::fromString(at, Qt::ISODate).toMSecsSinceEpoch() },
             { "content", meta(text) }, { "type", "Generic" }, { "is_geoblocked_for_viewer", false } };
+        if (!photos.isEmpty())
+            written.insert("photos", photos);
+        return written;
     };
     const auto thread = [&](const QJsonArray &messages) {
         return QJsonDocument(QJsonObject { { "participants",
@@ -432,11 +436,13 @@ QList<Shape> pagesChosenOne()
                                  { "is_still_participant", true }, { "thread_path", "inbox/elodiemartin_1042" } })
             .toJson();
     };
+    // Its notices of a call and of an attachment sent, the attachment with it.
     const Shape messenger { QStringLiteral("Messenger's thread of two pages, its first chosen"),
         { { QStringLiteral("Tom Baker & Élodie Martin"), QStringLiteral("Tom Baker"),
             QStringLiteral("Tom Baker"),
             { "Élodie Martin | 2019-12-24T08:05:33 | Joyeux Noël ! 🎄",
                 "Tom Baker | 2019-12-24T08:20:00 | Merry Christmas!",
+                "Tom Baker | 2019-12-25T10:00:00 |  [photo]",
                 "Élodie Martin | 2019-12-26T20:15:00 | Merci pour tout",
                 "Tom Baker | 2019-12-26T20:16:00 | Anytime ❤️" } } },
         [=](const QString &folder) {
@@ -444,7 +450,11 @@ QList<Shape> pagesChosenOne()
             // Newest first, the newest page first.
             writeFile(inbox + QStringLiteral("message_1.json"),
                 thread({ message("Tom Baker", "2019-12-26T20:16:00Z", "Anytime ❤️"),
-                    message("Élodie Martin", "2019-12-26T20:15:00Z", "Merci pour tout") }));
+                    message("Élodie Martin", "2019-12-26T20:15:00Z", "Merci pour tout"),
+                    message("Tom Baker", "2019-12-25T10:00:00Z", "Tom Baker sent an attachment.",
+                        { QJsonObject { { "uri", "messages/inbox/elodiemartin_1042/photos/1577268000.jpg" },
+                            { "creation_timestamp", 1577268000 } } }),
+                    message("Élodie Martin", "2019-12-25T09:30:00Z", "Élodie Martin called you.") }));
             writeFile(inbox + QStringLiteral("message_2.json"),
                 thread({ message("Tom Baker", "2019-12-24T08:20:00Z", "Merry Christmas!"),
                     message("Élodie Martin", "2019-12-24T08:05:33Z", "Joyeux Noël ! 🎄") }));
