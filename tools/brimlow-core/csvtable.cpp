@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-void forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
+bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
 {
     Row current;
     bool pending = false;
@@ -94,8 +94,11 @@ void forEachRow(TextLines &lines, const std::function<void(const QStringList &)>
             continue; // a blank line
         row(fields);
     }
-    if (pending)
+    if (pending) {
         row(current.take());
+        return false;
+    }
+    return true;
 }
 
 } // namespace Brimlow::CsvTable

@@ -182,7 +182,9 @@ QList<ChatLogReader::Chat> parseCsv(TextLines &lines, ChatLogReader::Detail deta
 {
     ChatBuilder builder(detail);
     bool header = true;
-    CsvTable::forEachRow(lines, [&](const QStringList &row) {
+    // A quote that never closes takes every row after it into one text:
+    // the file reads as if it were cut short there.
+    builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](const QStringList &row) {
         if (std::exchange(header, false) || row.size() < 3)
             return;
         const auto media = placeholder(row.at(2));

@@ -124,6 +124,10 @@ QList<Shape> ircClients();
 // code page of older Windows, LINE for Windows with spaces for tabs.
 QList<Shape> koreanAndJapaneseComputers();
 
+// A KakaoTalk CSV whose quote in its third message never closes: "chats"
+// says it reads 3 messages, as of a file cut short.
+Shape kakaoTalkCsvOfAQuoteLeftOpen();
+
 // Every shape above.
 QList<Shape> all();
 

@@ -214,6 +214,7 @@ TEST(ExportShapes, AFileCutShortGivesEveryMessageBeforeTheCutAndSaysSo)
 {
     readsWhole(ExportShapes::smsBackupCutShort(), "This file ends early: 49 messages were read.");
     readsWhole(ExportShapes::signalExportCutShort(), "This file ends early: 3 messages were read.");
+    readsWhole(ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen(), "This file ends early: 3 messages were read.");
 }
 
 // Nothing to read in a mailbox is said of a mailbox, not with an example
