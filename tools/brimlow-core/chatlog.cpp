@@ -84,13 +84,29 @@ QString joinedNames(const QStringList &names)
 }
 
 // Why nothing was read, in words that fit what the user chose: a mailbox
-// holds mails, not lines that start with a date.
+// holds mails, not lines that start with a date; a JSON file, an IRC log,
+// an empty file and one in an encoding no reader knows each say so.
 QString noChatIn(const QFileInfo &chosen)
 {
     const QString extension = chosen.suffix().toLower();
     if (chosen.isFile() && (extension == QLatin1String("mbox") || extension == QLatin1String("eml")))
         return QStringLiteral("There's no mail in that. A mailbox holds mails one after another, each "
                               "starting with its headers, like “From: Sam <sam@example.com>”.");
+    const QByteArray head = chosen.isFile() ? ChatFile::head(chosen.absoluteFilePath(), HeadSize) : QByteArray();
+    const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    if (chosen.isFile() && (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed().isEmpty())
+        return QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported.");
+    if (chosen.isFile() && !utf16 && (!ChatFile::isUtf8(head) || head.contains('\0')))
+        return QStringLiteral("That file isn't written in an encoding this app reads. Save it as UTF-8 "
+                              "text, or choose the file the app exported as it was.");
+    const char first = ChatFile::firstChar(head);
+    if (chosen.isFile() && (extension == QLatin1String("json") || first == '{' || first == '['))
+        return QStringLiteral("There's no chat in that JSON file. Choose the file the app exported "
+                              "its messages in, like Telegram's “result.json” or Messenger's "
+                              "“message_1.json”.");
+    if (chosen.isFile() && (extension == QLatin1String("log") || extension == QLatin1String("weechatlog")))
+        return QStringLiteral("There's no chat in that log. An IRC log's lines each start with a time and "
+                              "who spoke, like “[21:41] <sam> hey”.");
     return QStringLiteral("There's no chat in that. Each message should start with a date, a time and "
                           "who sent it, like “1/31/25, 9:41 PM - Sam: hey”.");
 }

@@ -217,19 +217,33 @@ TEST(ExportShapes, AFileCutShortGivesEveryMessageBeforeTheCutAndSaysSo)
     readsWhole(ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen(), "This file ends early: 3 messages were read.");
 }
 
-// Nothing to read in a mailbox is said of a mailbox, not with an example
-// of WhatsApp's lines.
+// Nothing to read in a mailbox is said of a mailbox, in a JSON file of a
+// JSON file, and so on, not with an example of WhatsApp's lines.
 TEST(ExportShapes, AFileWithoutAChatIsToldInWordsOfItsKind)
 {
     QTemporaryDir dir;
     const QByteArray prose = "Notes for the trip\n\nBring boots and a flask.\n";
-    for (const auto &[name, sentence] :
-        { std::pair { QStringLiteral("notes.mbox"), "Error: There's no mail in that." },
-            std::pair { QStringLiteral("notes.txt"), "Error: There's no chat in that." } }) {
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        const char *sentence;
+    } refused[] = {
+        { QStringLiteral("notes.mbox"), prose, "Error: There's no mail in that." },
+        { QStringLiteral("notes.txt"), prose, "Error: There's no chat in that. Each message" },
+        { QStringLiteral("settings.json"), R"({"theme": "dark", "fontSize": 14})",
+            "Error: There's no chat in that JSON file." },
+        { QStringLiteral("#kahvila.log"), prose, "Error: There's no chat in that log. An IRC log" },
+        { QStringLiteral("empty.txt"), "\xEF\xBB\xBF\r\n\r\n", "Error: That file is empty" },
+        // Shift-JIS, which no reader knows.
+        { QStringLiteral("memo.txt"), "\x83\x81\x83\x82\x81\x46\x96\xbe\x93\xfa\x82\xcd\x89\xef\x82\xa6\x82\xe9\x81\x48\n",
+            "Error: That file isn't written in an encoding this app reads." },
+    };
+    for (const auto &[name, bytes, sentence] : refused) {
         SCOPED_TRACE(name.toStdString());
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(prose);
+        file.write(bytes);
         file.close();
         const ToolRun run = runTool({ "--log", file.fileName(), "chats", "--limit", "300" });
         EXPECT_NE(run.exitCode, 0);
