@@ -128,6 +128,10 @@ QList<Shape> koreanAndJapaneseComputers();
 // says it reads 3 messages, as of a file cut short.
 Shape kakaoTalkCsvOfAQuoteLeftOpen();
 
+// Google Chat Takeouts of accounts in German, Hungarian, French and
+// Japanese, their dates in the account's language.
+QList<Shape> googleChatInOtherLanguages();
+
 // Every shape above.
 QList<Shape> all();
 

@@ -143,6 +143,12 @@ TEST(ExportShapes, LineStartsADayOnlyAtADaysOwnLine)
     readsWhole(ExportShapes::lineDateAfterABlankLine());
 }
 
+TEST(ExportShapes, GoogleChatReadsTheDatesOfATakeoutInTheAccountsLanguage)
+{
+    for (const Shape &shape : ExportShapes::googleChatInOtherLanguages())
+        readsWhole(shape);
+}
+
 TEST(ExportShapes, KakaoTalkAndLineForComputersReadInTheirOwnLinesAndEncodings)
 {
     for (const Shape &shape : ExportShapes::koreanAndJapaneseComputers())

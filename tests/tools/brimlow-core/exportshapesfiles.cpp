@@ -524,4 +524,60 @@ Shape kakaoTalkCsvOfAQuoteLeftOpen()
                 + rest + QStringLiteral("\n")) };
 }
 
+QList<Shape> googleChatInOtherLanguages()
+{
+    struct Language
+    {
+        QString name;
+        QString me;
+        QString them;
+        QStringList dates; // as the Takeout writes them, of 2015-02-15 21:54:36, 21:55:02 and 2015-02-16 08:03:00
+        QStringList texts;
+    };
+    const QList<Language> languages = {
+        { "German", "Lena Schmidt", "Jonas Weber",
+            { "Sonntag, 15. Februar 2015 um 21:54:36 UTC", "Sonntag, 15. Februar 2015 um 21:55:02 UTC",
+                "Montag, 16. Februar 2015 um 08:03:00 UTC" },
+            { "Hallo Lena!", "Hallo, wie geht's?", "Guten Morgen ☕" } },
+        { "Hungarian", "Nagy Péter", "Kovács Anna",
+            { "2015. február 15., vasárnap 21:54:36 UTC", "2015. február 15., vasárnap 21:55:02 UTC",
+                "2015. február 16., hétfő 8:03:00 UTC" },
+            { "Szia Péter!", "Szia, mi újság?", "Jó reggelt ☕" } },
+        { "French", "Tom Baker", "Élodie Martin",
+            { "dimanche 15 février 2015 à 21:54:36 UTC", "dimanche 15 février 2015 à 21:55:02 UTC",
+                "lundi 16 février 2015 à 08:03:00 UTC" },
+            { "Salut Tom !", "Salut, ça va ?", "Bonjour ☕" } },
+        { "Japanese", "佐藤 陽翔", "田中 由紀",
+            { "2015年2月15日日曜日 21:54:36 UTC", "2015年2月15日日曜日 21:55:02 UTC", "2015年2月16日月曜日 8:03:00 UTC" },
+            { "こんばんは！", "元気？", "おはよう ☕" } },
+    };
+    const QStringList times = { "2015-02-15T21:54:36", "2015-02-15T21:55:02", "2015-02-16T08:03:00" };
+    QList<Shape> shapes;
+    for (const Language &language : languages) {
+        const QJsonObject me { { "name", language.me }, { "email", "me@example.com" }, { "user_type", "Human" } };
+        const QJsonObject them { { "name", language.them }, { "email", "them@example.com" },
+            { "user_type", "Human" } };
+        QJsonArray messages;
+        QList<Message> read;
+        for (int i = 0; i < 3; ++i) {
+            const QString &author = i == 1 ? language.me : language.them;
+            messages.append(QJsonObject { { "creator", i == 1 ? me : them }, { "created_date", language.dates.at(i) },
+                { "text", language.texts.at(i) }, { "topic_id", QStringLiteral("t%1").arg(i) } });
+            read.append(author + " | " + times.at(i) + " | " + language.texts.at(i));
+        }
+        shapes.append({ QStringLiteral("Google Chat Takeout in ") + language.name,
+            { { language.them, language.me, {}, read } }, [=](const QString &folder) {
+                const QString root = folder + QStringLiteral("/Takeout/Google Chat");
+                writeFile(root + QStringLiteral("/Users/User 1001/user_info.json"),
+                    QJsonDocument(QJsonObject { { "user", me }, { "membership_info", QJsonArray() } }).toJson());
+                writeFile(root + QStringLiteral("/Groups/DM 7Xk2/group_info.json"),
+                    QJsonDocument(QJsonObject { { "members", QJsonArray { them, me } } }).toJson());
+                writeFile(root + QStringLiteral("/Groups/DM 7Xk2/messages.json"),
+                    QJsonDocument(QJsonObject { { "messages", messages } }).toJson());
+                return folder + QStringLiteral("/Takeout");
+            } });
+    }
+    return shapes;
+}
+
 } // namespace ExportShapes
