@@ -82,6 +82,7 @@ private:
 
 bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
 {
+    lines.cutInTheMiddle();
     Row current;
     bool pending = false;
     while (lines.next()) {

@@ -176,6 +176,7 @@ struct Walker
     // clients write a message's one text: the body when there is no other.
     QString namedText;
     qsizetype namedAt = -1; // its place among the attachments
+    qsizetype longest = -1; // bytes of a part read at most; -1 for all
 
     QString body()
     {
@@ -216,7 +217,10 @@ struct Walker
         if (fileName.isEmpty())
             fileName = parameter(contentType, "name");
         const bool attached = disposition.trimmed().toLower().startsWith("attachment") || !fileName.isEmpty();
-        const QByteArray content = decodeTransfer(body, headers.value("content-transfer-encoding"));
+        const QByteArray content = decodeTransfer(longest >= 0 && body.size() > longest
+                ? QByteArray(body.constData(), longest)
+                : body,
+            headers.value("content-transfer-encoding"));
         if (!attached && (type.isEmpty() || type == "text/plain")) {
             if (plain.isEmpty())
                 plain = decodeCharset(content, parameter(contentType, "charset"));
@@ -388,7 +392,7 @@ QString MailMessage::newText(const QString &body)
     return kept.trimmed();
 }
 
-std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
+std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype longestPart)
 {
     const auto [headers, body] = split(raw);
     MailMessage mail;
@@ -415,6 +419,7 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
         mail.sent = mail.sent || label.trimmed() == "sent";
 
     Walker walker;
+    walker.longest = longestPart;
     walker.walk(headers, body, 0);
     mail.text = newText(walker.body());
     // A note sent in its subject alone ("Running late") says it there.

@@ -132,6 +132,10 @@ Shape kakaoTalkCsvOfAQuoteLeftOpen();
 // Japanese, their dates in the account's language.
 QList<Shape> googleChatInOtherLanguages();
 
+// Messages of one line of megabytes, in WhatsApp text, a KakaoTalk CSV
+// and Telegram JSON: listed by their count as they export.
+QList<Shape> messagesOfOneLongLine();
+
 // Every shape above.
 QList<Shape> all();
 

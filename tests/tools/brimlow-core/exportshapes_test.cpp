@@ -143,6 +143,12 @@ TEST(ExportShapes, LineStartsADayOnlyAtADaysOwnLine)
     readsWhole(ExportShapes::lineDateAfterABlankLine());
 }
 
+TEST(ExportShapes, AMessageOfOneLongLineIsListedAndExportedWhole)
+{
+    for (const Shape &shape : ExportShapes::messagesOfOneLongLine())
+        readsWhole(shape);
+}
+
 TEST(ExportShapes, GoogleChatReadsTheDatesOfATakeoutInTheAccountsLanguage)
 {
     for (const Shape &shape : ExportShapes::googleChatInOtherLanguages())

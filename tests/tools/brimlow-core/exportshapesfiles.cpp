@@ -580,4 +580,59 @@ QList<Shape> googleChatInOtherLanguages()
     return shapes;
 }
 
+QList<Shape> messagesOfOneLongLine()
+{
+    // Three megabytes on one line, its quotes, escapes and characters of
+    // more than a byte all along it, where a line or a text cut short
+    // would break.
+    QString words;
+    while (words.size() < (3 << 20) / 8)
+        words += QStringLiteral("abc \"é\" ");
+    words += QStringLiteral("end");
+    QString escapedJson = words;
+    escapedJson.replace(QLatin1String("\""), QLatin1String("\\\"")).replace(QStringLiteral("é"), QLatin1String("\\u00e9"));
+    QString quotedCsv = words;
+    quotedCsv.replace(QLatin1String("\""), QLatin1String("\"\""));
+    const Chat whatsApp { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"),
+        QStringLiteral("Mikko Laine"),
+        { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
+            "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
+    const Chat kakaoTalk { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
+        { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | " + words,
+            "이지은 | 2024-03-05T21:16:00 | 길다!" } };
+    const Chat telegram { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), {},
+        { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
+            "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
+    const auto telegramMessage = [](int id, const QString &at, const QString &from, const QString &text) {
+        const QDateTime time = QDateTime::fromString(at + QLatin1Char('Z'), Qt::ISODate);
+        return QStringLiteral("{\"id\": %1, \"type\": \"message\", \"date\": \"%2\", \"date_unixtime\": \"%3\", "
+                              "\"from\": \"%4\", \"from_id\": \"user%5\", \"text\": \"%6\"}")
+            .arg(id)
+            .arg(at)
+            .arg(time.toSecsSinceEpoch())
+            .arg(from)
+            .arg(from.startsWith(QLatin1String("Aino")) ? 4001 : 4002)
+            .arg(text);
+    };
+    return {
+        { QStringLiteral("WhatsApp text, a message of one long line"), { whatsApp },
+            ChatExports::fileWriter(QStringLiteral("WhatsApp Chat with Aino Virtanen.txt"),
+                QStringLiteral("24.12.2019 klo 9.05 - Aino Virtanen: Hei!\n24.12.2019 klo 9.06 - Mikko Laine: ") + words
+                    + QStringLiteral("\n24.12.2019 klo 9.07 - Aino Virtanen: Pitkä viesti!\n")) },
+        { QStringLiteral("KakaoTalk CSV, a message of one long line"), { kakaoTalk },
+            ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
+                QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,\"이지은\",\"안녕\"\n"
+                               "2024-03-05 21:15:00,\"박민수\",\"")
+                    + quotedCsv + QStringLiteral("\"\n2024-03-05 21:16:00,\"이지은\",\"길다!\"\n")) },
+        { QStringLiteral("Telegram JSON, a message of one long text"), { telegram },
+            ChatExports::fileWriter(QStringLiteral("ChatExport_2019-12-30/result.json"),
+                QStringLiteral("{\"name\": \"Aino Virtanen\", \"type\": \"personal_chat\", \"id\": 4001, "
+                               "\"messages\": [")
+                    + telegramMessage(1, "2019-12-24T09:05:00", "Aino Virtanen", "Hei!") + QStringLiteral(", ")
+                    + telegramMessage(2, "2019-12-24T09:06:00", "Mikko Laine", escapedJson) + QStringLiteral(", ")
+                    + telegramMessage(3, "2019-12-24T09:07:00", "Aino Virtanen", "Pitkä viesti!")
+                    + QStringLiteral("]}\n")) },
+    };
+}
+
 } // namespace ExportShapes
