@@ -99,8 +99,9 @@ QString noChatIn(const QFileInfo &chosen)
     if (chosen.isFile() && (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed().isEmpty())
         return QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported.");
     if (chosen.isFile() && !utf16 && (!ChatFile::isUtf8(head) || head.contains('\0')))
-        return QStringLiteral("That file isn't written in an encoding this app reads. Save it as UTF-8 "
-                              "text, or choose the file the app exported as it was.");
+        return QStringLiteral("That file isn't written in an encoding this app reads: it may be a "
+                              "document or a picture rather than a chat. Save the chat as UTF-8 text, or "
+                              "choose the file the app exported as it was.");
     const char first = ChatFile::firstChar(head);
     if (chosen.isFile() && (extension == QLatin1String("json") || first == '{' || first == '['))
         return QStringLiteral("There's no chat in that JSON file. Choose the file the app exported "
