@@ -358,6 +358,7 @@ Reach forEachMessage(const QByteArray &bytes, ChatLogReader::Detail detail, Take
 QHash<QString, QString> namesIn(const QByteArray &bytes, Numbers &numbers)
 {
     QHash<QString, QString> named;
+    QStringList order; // the addresses as they come, so that the last name given wins
     TagReader tags(bytes);
     // Where the file was cut, the names of the messages before it are all
     // there is.
@@ -370,6 +371,7 @@ QHash<QString, QString> namesIn(const QByteArray &bytes, Numbers &numbers)
             if (!named.contains(address)) {
                 numbers.count(address);
                 named.insert(address, QString());
+                order.append(address);
             }
         }
         if (addresses.size() != contacts.size())
@@ -381,9 +383,9 @@ QHash<QString, QString> namesIn(const QByteArray &bytes, Numbers &numbers)
     }
     numbers.settle();
     QHash<QString, QString> names;
-    for (auto it = named.cbegin(); it != named.cend(); ++it) {
-        if (!it.value().isEmpty())
-            names.insert(numbers.key(it.key()), it.value());
+    for (const QString &address : std::as_const(order)) {
+        if (const QString name = named.value(address); !name.isEmpty())
+            names.insert(numbers.key(address), name);
     }
     return names;
 }
