@@ -422,7 +422,8 @@ QByteArray longLine()
 QString longWhatsApp(const QString &dir)
 {
     write(dir + "/chat.txt",
-        "1/31/25, 9:41 PM - Sam: hey\n1/31/25, 9:42 PM - Robin: " + longLine() + "\n1/31/25, 9:43 PM - Sam: ok\n");
+        "1/31/25, 9:41 PM - Sam: hey\n1/31/25, 9:42 PM - Robin: " + longLine()
+            + "\n1/31/25, 9:43 PM - Sam: ok\n");
     return dir + "/chat.txt";
 }
 
@@ -430,7 +431,8 @@ QString longTelegramJson(const QString &dir)
 {
     write(dir + "/result.json",
         "{\"name\": \"Sam\", \"type\": \"personal_chat\", \"id\": 1, \"messages\": [{\"id\": 1, \"type\": "
-        "\"message\", \"date_unixtime\": \"1609488000\", \"from\": \"Sam\", \"from_id\": \"user1\", \"text\": \""
+        "\"message\", \"date_unixtime\": \"1609488000\", \"from\": \"Sam\", \"from_id\": \"user1\", "
+        "\"text\": \""
             + longLine().replace("\"", "\\\"") + "\"}]}\n");
     return dir + "/result.json";
 }
@@ -438,7 +440,8 @@ QString longTelegramJson(const QString &dir)
 QString longDiscordCsv(const QString &dir)
 {
     write(dir + "/Direct Messages - sam [1].csv",
-        "AuthorID,Author,Date,Content,Attachments,Reactions\n\"1\",\"sam\",\"2021-01-01T08:00:00.0000000+00:00\",\""
+        "AuthorID,Author,Date,Content,Attachments,Reactions\n\"1\",\"sam\",\"2021-01-01T08:00:00.0000000+00:"
+        "00\",\""
             + longLine().replace("\"", "\"\"") + "\",\"\",\"\"\n");
     return dir + "/Direct Messages - sam [1].csv";
 }
@@ -455,7 +458,8 @@ QString longMbox(const QString &dir)
 QString longIrc(const QString &dir)
 {
     write(dir + "/#hiking.log",
-        "--- Log opened Fri Jan 01 08:00:00 2021\n08:00 <sam> hey\n08:01 <robin> " + longLine() + "\n08:02 <sam> ok\n");
+        "--- Log opened Fri Jan 01 08:00:00 2021\n08:00 <sam> hey\n08:01 <robin> " + longLine()
+            + "\n08:02 <sam> ok\n");
     return dir + "/#hiking.log";
 }
 

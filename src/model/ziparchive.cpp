@@ -117,9 +117,8 @@ void extract(const QString &path, const QString &folder, qint64 limit)
             throw Error(
                 Kind::TooLarge, QStringLiteral("The zip archive unpacks to more than %1 bytes.").arg(limit));
     }
-    const auto inflated = [&](qint64 unpacked) {
-        return unpacked > inflatedFloor && unpacked / packed > inflatedRatio;
-    };
+    const auto inflated
+        = [&](qint64 unpacked) { return unpacked > inflatedFloor && unpacked / packed > inflatedRatio; };
     if (inflated(declared))
         throw Error(Kind::Inflated,
             QStringLiteral("The zip archive unpacks to %1 times its size.").arg(declared / packed));

@@ -227,8 +227,9 @@ TEST_F(ConversationListTest, ABrokenChatFileSaysAllOfWhy)
         ASSERT_EQ(ConversationListModel::kind(status), Kind::Error) << file.name.toStdString();
         const QString sentence = status.data().toString();
         EXPECT_EQ(sentence, lib->errors().value(file.id));
-        EXPECT_TRUE(file.name == u"notes" ? sentence.endsWith(u"like \u201C1/31/25, 9:41 PM - Sam: hey\u201D.")
-                                          : sentence.endsWith(u"choose the file the app exported as it was."))
+        EXPECT_TRUE(file.name == u"notes"
+                ? sentence.endsWith(u"like \u201C1/31/25, 9:41 PM - Sam: hey\u201D.")
+                : sentence.endsWith(u"choose the file the app exported as it was."))
             << sentence.toStdString();
 
         // The sentence takes more than three lines here, and its row holds

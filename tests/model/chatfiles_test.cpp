@@ -126,7 +126,8 @@ TEST_F(ChatFilesTest, UnpackingStopsPastTheSizeLimit)
     // Far more than the archive holds, as a zip bomb: refused from the sizes
     // it declares, before anything is written.
     const QByteArray nothing(40 << 20, '\0');
-    const QString bomb = zip("bomb.zip", { { "a.txt", nothing }, { "b.txt", nothing }, { "c.txt", nothing } });
+    const QString bomb
+        = zip("bomb.zip", { { "a.txt", nothing }, { "b.txt", nothing }, { "c.txt", nothing } });
     QTemporaryDir bombed;
     try {
         ZipArchive::extract(bomb, bombed.path());

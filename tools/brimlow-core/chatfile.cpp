@@ -125,9 +125,11 @@ bool isUtf8(QByteArrayView bytes)
     qsizetype at = 0;
     while (at < bytes.size()) {
         const uchar lead = uchar(bytes.at(at));
-        const int following = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-            : lead >= 0xF0 && lead < 0xF5                                          ? 3
-                                                                                   : -1;
+        const int following = lead < 0x80 ? 0
+            : lead >= 0xC2 && lead < 0xE0 ? 1
+            : lead >= 0xE0 && lead < 0xF0 ? 2
+            : lead >= 0xF0 && lead < 0xF5 ? 3
+                                          : -1;
         if (following < 0)
             return false;
         for (int i = 1; i <= following; ++i) {

@@ -3,8 +3,8 @@
 #include "chatfile.h"
 #include "chatlogreaders.h"
 #include "failure.h"
-#include "model/whatsappexport.h"
 #include "jsontree.h"
+#include "model/whatsappexport.h"
 #include "textlines.h"
 
 #include <QDir>
@@ -94,7 +94,8 @@ QString noChatIn(const QFileInfo &chosen)
     if (chosen.isFile() && (extension == QLatin1String("mbox") || extension == QLatin1String("eml")))
         return QStringLiteral("There's no mail in that. A mailbox holds mails one after another, each "
                               "starting with its headers, like “From: Sam <sam@example.com>”.");
-    const QByteArray head = chosen.isFile() ? ChatFile::head(chosen.absoluteFilePath(), HeadSize) : QByteArray();
+    const QByteArray head
+        = chosen.isFile() ? ChatFile::head(chosen.absoluteFilePath(), HeadSize) : QByteArray();
     const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
     if (chosen.isFile() && (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed().isEmpty())
         return QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported.");

@@ -74,11 +74,11 @@ public:
     LocalisedDates()
     {
         // The languages Takeout is written in.
-        static const char *const languages[] = { "de", "fr", "es", "it", "pt", "pt_PT", "nl", "sv", "da", "nb",
-            "fi", "is", "pl", "cs", "sk", "hu", "ro", "hr", "sr", "sr_Latn", "sl", "bg", "ru", "uk", "be", "el",
-            "tr", "lt", "lv", "et", "ca", "eu", "gl", "ja", "ko", "zh_CN", "zh_TW", "zh_HK", "vi", "th", "id",
-            "ms", "fil", "he", "ar", "fa", "ur", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml", "sw", "af",
-            "zu", "am", "ka", "hy", "az", "kk", "uz", "mn", "en_GB", "en_IN", "es_419", "fr_CA" };
+        static const char *const languages[] = { "de", "fr", "es", "it", "pt", "pt_PT", "nl", "sv", "da",
+            "nb", "fi", "is", "pl", "cs", "sk", "hu", "ro", "hr", "sr", "sr_Latn", "sl", "bg", "ru", "uk",
+            "be", "el", "tr", "lt", "lv", "et", "ca", "eu", "gl", "ja", "ko", "zh_CN", "zh_TW", "zh_HK", "vi",
+            "th", "id", "ms", "fil", "he", "ar", "fa", "ur", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml",
+            "sw", "af", "zu", "am", "ka", "hy", "az", "kk", "uz", "mn", "en_GB", "en_IN", "es_419", "fr_CA" };
         for (const char *language : languages) {
             const icu::Locale locale(language);
             std::unique_ptr<icu::DateFormat> day(

@@ -204,7 +204,8 @@ QString KakaoTalkReader::service() const
 
 bool KakaoTalkReader::recognises(const QByteArray &head) const
 {
-    const QString text = ChatFile::isUtf8(head) ? ChatFile::decode(head) : ChatFile::fromCodePage(head, Cp949);
+    const QString text
+        = ChatFile::isUtf8(head) ? ChatFile::decode(head) : ChatFile::fromCodePage(head, Cp949);
     if (text.startsWith(QLatin1String("Date,User,Message")))
         return true;
     int matched = 0;

@@ -319,7 +319,7 @@ QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
     int blanks = 0; // blank lines below the pending message, not yet its own
     while (lines.next()) {
         const QStringView line = lines.line();
-        const auto written = spaced ? spacedTimedLine(line)
+        const auto written = spaced            ? spacedTimedLine(line)
             : line.contains(QLatin1Char('\t')) ? timedLine(line)
                                                : std::nullopt;
         const bool timed = written.has_value();
@@ -350,8 +350,7 @@ QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
             continue;
         const QString at = clock.timeOf(written->hour, written->minute);
         const QStringView rest = written->rest;
-        const qsizetype tab
-            = spaced ? names.senderOf(rest, other).size() : rest.indexOf(QLatin1Char('\t'));
+        const qsizetype tab = spaced ? names.senderOf(rest, other).size() : rest.indexOf(QLatin1Char('\t'));
         const QStringView sender = tab < 0 ? QStringView() : rest.left(tab);
         if (tab < 0 || sender.trimmed().isEmpty())
             continue; // someone joined, left or unsent a message

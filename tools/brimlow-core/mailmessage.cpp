@@ -217,9 +217,8 @@ struct Walker
         if (fileName.isEmpty())
             fileName = parameter(contentType, "name");
         const bool attached = disposition.trimmed().toLower().startsWith("attachment") || !fileName.isEmpty();
-        const QByteArray content = decodeTransfer(longest >= 0 && body.size() > longest
-                ? QByteArray(body.constData(), longest)
-                : body,
+        const QByteArray content = decodeTransfer(
+            longest >= 0 && body.size() > longest ? QByteArray(body.constData(), longest) : body,
             headers.value("content-transfer-encoding"));
         if (!attached && (type.isEmpty() || type == "text/plain")) {
             if (plain.isEmpty())

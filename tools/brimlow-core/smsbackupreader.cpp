@@ -9,8 +9,8 @@
 
 #include <QMap>
 #include <map>
-#include <set>
 #include <phonenumbers/phonenumberutil.h>
+#include <set>
 
 namespace Brimlow {
 

@@ -340,7 +340,7 @@ QList<Shape> all()
               instagramPolls(), messengerPolls() }
     + telegramPolls() + QList<Shape> { snapchatInMilliseconds(), mailWithItsTextAsAnInlineFile() }
     + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients()
-    + koreanAndJapaneseComputers() + QList<Shape> { kakaoTalkCsvOfAQuoteLeftOpen() }
+        + koreanAndJapaneseComputers() + QList<Shape> { kakaoTalkCsvOfAQuoteLeftOpen() }
     + googleChatInOtherLanguages();
 }
 

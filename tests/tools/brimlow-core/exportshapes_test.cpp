@@ -248,7 +248,8 @@ TEST(ExportShapes, AFileWithoutAChatIsToldInWordsOfItsKind)
         { QStringLiteral("#kahvila.log"), prose, "Error: There's no chat in that log. An IRC log" },
         { QStringLiteral("empty.txt"), "\xEF\xBB\xBF\r\n\r\n", "Error: That file is empty" },
         // Shift-JIS, which no reader knows.
-        { QStringLiteral("memo.txt"), "\x83\x81\x83\x82\x81\x46\x96\xbe\x93\xfa\x82\xcd\x89\xef\x82\xa6\x82\xe9\x81\x48\n",
+        { QStringLiteral("memo.txt"),
+            "\x83\x81\x83\x82\x81\x46\x96\xbe\x93\xfa\x82\xcd\x89\xef\x82\xa6\x82\xe9\x81\x48\n",
             "Error: That file isn't written in an encoding this app reads:" },
     };
     for (const auto &[name, bytes, sentence] : refused) {

@@ -76,10 +76,12 @@ QByteArray telegramPoll(const QByteArray &question, const QList<QByteArray> &ans
                       "         <div class=\"question bold\">\n"
         + question + "\n         </div>\n         <div class=\"details\">\nAnonymous poll\n         </div>\n";
     for (const QByteArray &answer : answers)
-        html += "         <div class=\"answer\">\n- " + answer + " <span class=\"details\">1 vote</span>\n"
-                "         </div>\n";
-    return html + "         <div class=\"total details\">\n2 votes\n         </div>\n        </div>\n"
-                  "       </div>\n";
+        html += "         <div class=\"answer\">\n- " + answer
+            + " <span class=\"details\">1 vote</span>\n"
+              "         </div>\n";
+    return html
+        + "         <div class=\"total details\">\n2 votes\n         </div>\n        </div>\n"
+          "       </div>\n";
 }
 
 QJsonObject telegramJsonMessage(int id, const QString &at, const QString &from, const QJsonValue &text)
@@ -302,8 +304,8 @@ QList<Shape> telegramPolls()
             { "Aino Virtanen | 2019-12-24T09:05:33 | Hyvää joulua! 🎄",
                 "Aino Virtanen | 2019-12-24T09:06:00 | 📊 Milloin saunaan?",
                 "Mikko Laine | 2019-12-24T09:07:00 | Seitsemältä!" } } },
-        ChatExports::fileWriter(QStringLiteral("ChatExport_2019-12-30/result.json"),
-            QJsonDocument(chat).toJson()) };
+        ChatExports::fileWriter(
+            QStringLiteral("ChatExport_2019-12-30/result.json"), QJsonDocument(chat).toJson()) };
     const Shape html { QStringLiteral("Telegram HTML, a poll in Russian among the messages"),
         { { QStringLiteral("Ольга Иванова"), QStringLiteral("Иван Петров"), QStringLiteral("Иван Петров"),
             { "Ольга Иванова | 2019-12-31T18:00:00 | С наступающим!",
@@ -312,8 +314,8 @@ QList<Shape> telegramPolls()
         ChatExports::fileWriter(QStringLiteral("ChatExport_2020-01-02/messages.html"),
             telegramPage("Ольга Иванова",
                 telegramDay(-1, "31 December 2019")
-                    + telegramMessage(1, "31.12.2019 18:00:00 UTC+00:00", "Ольга Иванова",
-                        telegramText("С наступающим!"))
+                    + telegramMessage(
+                        1, "31.12.2019 18:00:00 UTC+00:00", "Ольга Иванова", telegramText("С наступающим!"))
                     + telegramMessage(2, "31.12.2019 18:01:00 UTC+00:00", {},
                         telegramPoll("Где встречаем Новый год?", { "У нас", "На даче" }))
                     + telegramMessage(3, "31.12.2019 18:05:00 UTC+00:00", "Иван Петров",
@@ -323,23 +325,26 @@ QList<Shape> telegramPolls()
 
 Shape snapchatInMilliseconds()
 {
-    const auto message = [](const QString &from, const QString &at, const QString &type, const QString &text) {
-        const QDateTime time(QDate::fromString(at.left(10), Qt::ISODate), QTime::fromString(at.mid(11)), Qt::UTC);
-        return QJsonObject { { "From", from }, { "Media Type", type },
-            { "Created", time.toString("yyyy-MM-dd HH:mm:ss") + " UTC" }, { "Content", text },
-            { "Conversation Title", QJsonValue() }, { "IsSender", from == "mikko.l" },
-            { "Created(microseconds)", time.toMSecsSinceEpoch() + 417 } };
-    };
+    const auto message
+        = [](const QString &from, const QString &at, const QString &type, const QString &text) {
+              const QDateTime time(
+                  QDate::fromString(at.left(10), Qt::ISODate), QTime::fromString(at.mid(11)), Qt::UTC);
+              return QJsonObject { { "From", from }, { "Media Type", type },
+                  { "Created", time.toString("yyyy-MM-dd HH:mm:ss") + " UTC" }, { "Content", text },
+                  { "Conversation Title", QJsonValue() }, { "IsSender", from == "mikko.l" },
+                  { "Created(microseconds)", time.toMSecsSinceEpoch() + 417 } };
+          };
     return { QStringLiteral("Snapchat, its microseconds field in milliseconds"),
         { { QStringLiteral("aino.v"), QStringLiteral("mikko.l"), {},
             { "aino.v | 2026-03-07T18:19:57 | moi! mitä teet?", "mikko.l | 2026-03-07T18:21:03 | kotona",
                 "aino.v | 2026-03-08T09:00:12 |  [photo]", "mikko.l | 2026-03-08T09:02:40 | kiva kuva" } } },
         ChatExports::fileWriter(QStringLiteral("mydata/json/chat_history.json"),
-            QJsonDocument(QJsonObject { { "aino.v",
-                              QJsonArray { message("aino.v", "2026-03-07 18:19:57", "TEXT", "moi! mitä teet?"),
-                                  message("mikko.l", "2026-03-07 18:21:03", "TEXT", "kotona"),
-                                  message("aino.v", "2026-03-08 09:00:12", "MEDIA", ""),
-                                  message("mikko.l", "2026-03-08 09:02:40", "TEXT", "kiva kuva") } } })
+            QJsonDocument(
+                QJsonObject { { "aino.v",
+                    QJsonArray { message("aino.v", "2026-03-07 18:19:57", "TEXT", "moi! mitä teet?"),
+                        message("mikko.l", "2026-03-07 18:21:03", "TEXT", "kotona"),
+                        message("aino.v", "2026-03-08 09:00:12", "MEDIA", ""),
+                        message("mikko.l", "2026-03-08 09:02:40", "TEXT", "kiva kuva") } } })
                 .toJson()) };
 }
 
@@ -408,8 +413,8 @@ QList<Shape> pagesChosenOne()
                     telegramDay(-2, "25 December 2019")
                         + telegramMessage(3, "25.12.2019 14:30:00 UTC+00:00", "Aino Virtanen",
                             telegramText("Sauna on lämmin"))
-                        + telegramMessage(4, "25.12.2019 14:31:00 UTC+00:00", "Mikko Laine",
-                            telegramText("Tulossa!"))));
+                        + telegramMessage(
+                            4, "25.12.2019 14:31:00 UTC+00:00", "Mikko Laine", telegramText("Tulossa!"))));
             writeFile(root + QStringLiteral("messages3.html"),
                 telegramPage("Aino Virtanen",
                     telegramDay(-3, "1 January 2020")
@@ -419,21 +424,22 @@ QList<Shape> pagesChosenOne()
         } };
     // Meta writes UTF-8's bytes as if each were a character.
     const auto meta = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
-    const auto message = [&](const QString &sender, const QString &at, const QString &text,
-                             const QJsonArray &photos = {}) {
-        QJsonObject written { { "sender_name", meta(sender) },
-            { "timestamp_ms", QDateTime::fromString(at, Qt::ISODate).toMSecsSinceEpoch() },
-            { "content", meta(text) }, { "type", "Generic" }, { "is_geoblocked_for_viewer", false } };
-        if (!photos.isEmpty())
-            written.insert("photos", photos);
-        return written;
-    };
+    const auto message
+        = [&](const QString &sender, const QString &at, const QString &text, const QJsonArray &photos = {}) {
+              QJsonObject written { { "sender_name", meta(sender) },
+                  { "timestamp_ms", QDateTime::fromString(at, Qt::ISODate).toMSecsSinceEpoch() },
+                  { "content", meta(text) }, { "type", "Generic" }, { "is_geoblocked_for_viewer", false } };
+              if (!photos.isEmpty())
+                  written.insert("photos", photos);
+              return written;
+          };
     const auto thread = [&](const QJsonArray &messages) {
-        return QJsonDocument(QJsonObject { { "participants",
-                                               QJsonArray { QJsonObject { { "name", meta("Élodie Martin") } },
-                                                   QJsonObject { { "name", "Tom Baker" } } } },
-                                 { "messages", messages }, { "title", meta("Élodie Martin") },
-                                 { "is_still_participant", true }, { "thread_path", "inbox/elodiemartin_1042" } })
+        return QJsonDocument(
+            QJsonObject { { "participants",
+                              QJsonArray { QJsonObject { { "name", meta("Élodie Martin") } },
+                                  QJsonObject { { "name", "Tom Baker" } } } },
+                { "messages", messages }, { "title", meta("Élodie Martin") },
+                { "is_still_participant", true }, { "thread_path", "inbox/elodiemartin_1042" } })
             .toJson();
     };
     // Its notices of a call and of an attachment sent, the attachment with it.
@@ -483,7 +489,8 @@ Shape smsBackupOfNumbersWrittenTwoWays()
     QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
                      "<smses count=\"7\" backup_set=\"41d0\" backup_date=\"1709553600000\" type=\"full\">\n";
     for (const Sms &sms : messages) {
-        const QDateTime at = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
+        const QDateTime at
+            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
         xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
             + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
             + "\" subject=\"null\" body=\"" + sms.body
@@ -494,7 +501,8 @@ Shape smsBackupOfNumbersWrittenTwoWays()
     return { QStringLiteral("SMS Backup & Restore, numbers with and without their country code"),
         { { QStringLiteral("Aino Virtanen"), QStringLiteral("Me"), {},
               { "Aino Virtanen | 2024-03-04T08:00:00 | Huomenta!", "Me | 2024-03-04T08:05:00 | Huomenta 👋",
-                  "Aino Virtanen | 2024-03-04T12:00:00 | Lounas?", "Me | 2024-03-04T12:31:00 | Kyllä, kahdelta" } },
+                  "Aino Virtanen | 2024-03-04T12:00:00 | Lounas?",
+                  "Me | 2024-03-04T12:31:00 | Kyllä, kahdelta" } },
             { QStringLiteral("Mikko Laine"), QStringLiteral("Me"), {},
                 { "Mikko Laine | 2024-03-04T12:30:00 | Sauna tänään?" } },
             { QStringLiteral("Jonas Weber"), QStringLiteral("Me"), {},
@@ -531,7 +539,8 @@ QList<Shape> googleChatInOtherLanguages()
         QString name;
         QString me;
         QString them;
-        QStringList dates; // as the Takeout writes them, of 2015-02-15 21:54:36, 21:55:02 and 2015-02-16 08:03:00
+        QStringList
+            dates; // as the Takeout writes them, of 2015-02-15 21:54:36, 21:55:02 and 2015-02-16 08:03:00
         QStringList texts;
     };
     const QList<Language> languages = {
@@ -548,28 +557,32 @@ QList<Shape> googleChatInOtherLanguages()
                 "lundi 16 février 2015 à 08:03:00 UTC" },
             { "Salut Tom !", "Salut, ça va ?", "Bonjour ☕" } },
         { "Japanese", "佐藤 陽翔", "田中 由紀",
-            { "2015年2月15日日曜日 21:54:36 UTC", "2015年2月15日日曜日 21:55:02 UTC", "2015年2月16日月曜日 8:03:00 UTC" },
+            { "2015年2月15日日曜日 21:54:36 UTC", "2015年2月15日日曜日 21:55:02 UTC",
+                "2015年2月16日月曜日 8:03:00 UTC" },
             { "こんばんは！", "元気？", "おはよう ☕" } },
     };
     const QStringList times = { "2015-02-15T21:54:36", "2015-02-15T21:55:02", "2015-02-16T08:03:00" };
     QList<Shape> shapes;
     for (const Language &language : languages) {
-        const QJsonObject me { { "name", language.me }, { "email", "me@example.com" }, { "user_type", "Human" } };
+        const QJsonObject me { { "name", language.me }, { "email", "me@example.com" },
+            { "user_type", "Human" } };
         const QJsonObject them { { "name", language.them }, { "email", "them@example.com" },
             { "user_type", "Human" } };
         QJsonArray messages;
         QList<Message> read;
         for (int i = 0; i < 3; ++i) {
             const QString &author = i == 1 ? language.me : language.them;
-            messages.append(QJsonObject { { "creator", i == 1 ? me : them }, { "created_date", language.dates.at(i) },
-                { "text", language.texts.at(i) }, { "topic_id", QStringLiteral("t%1").arg(i) } });
+            messages.append(
+                QJsonObject { { "creator", i == 1 ? me : them }, { "created_date", language.dates.at(i) },
+                    { "text", language.texts.at(i) }, { "topic_id", QStringLiteral("t%1").arg(i) } });
             read.append(author + " | " + times.at(i) + " | " + language.texts.at(i));
         }
         shapes.append({ QStringLiteral("Google Chat Takeout in ") + language.name,
             { { language.them, language.me, {}, read } }, [=](const QString &folder) {
                 const QString root = folder + QStringLiteral("/Takeout/Google Chat");
                 writeFile(root + QStringLiteral("/Users/User 1001/user_info.json"),
-                    QJsonDocument(QJsonObject { { "user", me }, { "membership_info", QJsonArray() } }).toJson());
+                    QJsonDocument(QJsonObject { { "user", me }, { "membership_info", QJsonArray() } })
+                        .toJson());
                 writeFile(root + QStringLiteral("/Groups/DM 7Xk2/group_info.json"),
                     QJsonDocument(QJsonObject { { "members", QJsonArray { them, me } } }).toJson());
                 writeFile(root + QStringLiteral("/Groups/DM 7Xk2/messages.json"),
@@ -590,14 +603,16 @@ QList<Shape> messagesOfOneLongLine()
         words += QStringLiteral("abc \"é\" ");
     words += QStringLiteral("end");
     QString escapedJson = words;
-    escapedJson.replace(QLatin1String("\""), QLatin1String("\\\"")).replace(QStringLiteral("é"), QLatin1String("\\u00e9"));
+    escapedJson.replace(QLatin1String("\""), QLatin1String("\\\""))
+        .replace(QStringLiteral("é"), QLatin1String("\\u00e9"));
     QString quotedCsv = words;
     quotedCsv.replace(QLatin1String("\""), QLatin1String("\"\""));
     const Chat whatsApp { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"),
         QStringLiteral("Mikko Laine"),
         { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
             "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
-    const Chat kakaoTalk { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
+    const Chat kakaoTalk { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"),
+        QStringLiteral("박민수"),
         { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | " + words,
             "이지은 | 2024-03-05T21:16:00 | 길다!" } };
     const Chat telegram { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), {},
@@ -605,8 +620,9 @@ QList<Shape> messagesOfOneLongLine()
             "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
     const auto telegramMessage = [](int id, const QString &at, const QString &from, const QString &text) {
         const QDateTime time = QDateTime::fromString(at + QLatin1Char('Z'), Qt::ISODate);
-        return QStringLiteral("{\"id\": %1, \"type\": \"message\", \"date\": \"%2\", \"date_unixtime\": \"%3\", "
-                              "\"from\": \"%4\", \"from_id\": \"user%5\", \"text\": \"%6\"}")
+        return QStringLiteral(
+            "{\"id\": %1, \"type\": \"message\", \"date\": \"%2\", \"date_unixtime\": \"%3\", "
+            "\"from\": \"%4\", \"from_id\": \"user%5\", \"text\": \"%6\"}")
             .arg(id)
             .arg(at)
             .arg(time.toSecsSinceEpoch())
@@ -617,8 +633,9 @@ QList<Shape> messagesOfOneLongLine()
     return {
         { QStringLiteral("WhatsApp text, a message of one long line"), { whatsApp },
             ChatExports::fileWriter(QStringLiteral("WhatsApp Chat with Aino Virtanen.txt"),
-                QStringLiteral("24.12.2019 klo 9.05 - Aino Virtanen: Hei!\n24.12.2019 klo 9.06 - Mikko Laine: ") + words
-                    + QStringLiteral("\n24.12.2019 klo 9.07 - Aino Virtanen: Pitkä viesti!\n")) },
+                QStringLiteral(
+                    "24.12.2019 klo 9.05 - Aino Virtanen: Hei!\n24.12.2019 klo 9.06 - Mikko Laine: ")
+                    + words + QStringLiteral("\n24.12.2019 klo 9.07 - Aino Virtanen: Pitkä viesti!\n")) },
         { QStringLiteral("KakaoTalk CSV, a message of one long line"), { kakaoTalk },
             ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
                 QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,\"이지은\",\"안녕\"\n"
@@ -628,8 +645,10 @@ QList<Shape> messagesOfOneLongLine()
             ChatExports::fileWriter(QStringLiteral("ChatExport_2019-12-30/result.json"),
                 QStringLiteral("{\"name\": \"Aino Virtanen\", \"type\": \"personal_chat\", \"id\": 4001, "
                                "\"messages\": [")
-                    + telegramMessage(1, "2019-12-24T09:05:00", "Aino Virtanen", "Hei!") + QStringLiteral(", ")
-                    + telegramMessage(2, "2019-12-24T09:06:00", "Mikko Laine", escapedJson) + QStringLiteral(", ")
+                    + telegramMessage(1, "2019-12-24T09:05:00", "Aino Virtanen", "Hei!")
+                    + QStringLiteral(", ")
+                    + telegramMessage(2, "2019-12-24T09:06:00", "Mikko Laine", escapedJson)
+                    + QStringLiteral(", ")
                     + telegramMessage(3, "2019-12-24T09:07:00", "Aino Virtanen", "Pitkä viesti!")
                     + QStringLiteral("]}\n")) },
     };

@@ -235,7 +235,8 @@ QList<Shape> koreanAndJapaneseComputers()
 {
     const Shape kakaoTalkGroup { QStringLiteral("KakaoTalk for PC, a group's lines of who came and went"),
         { { QStringLiteral("이지은, 김철수 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
-            { "이지은 | 2024-03-05T21:14:00 | 다들 저녁 먹었어?", "김철수 | 2024-03-05T21:15:00 | 안녕하세요!",
+            { "이지은 | 2024-03-05T21:14:00 | 다들 저녁 먹었어?",
+                "김철수 | 2024-03-05T21:15:00 | 안녕하세요!",
                 "박민수 | 2024-03-05T21:16:00 | 환영해요\n여기서 같이 얘기해요",
                 "이지은 | 2024-03-06T08:00:00 | 좋은 아침", "박민수 | 2024-03-06T08:05:00 |  [photo]" } } },
         fileWriter(QStringLiteral("KakaoTalkChats.txt"),
@@ -251,7 +252,8 @@ QList<Shape> koreanAndJapaneseComputers()
                            "[박민수] [오전 8:05] 사진\r\n")) };
     const Shape kakaoTalkCp949 { QStringLiteral("KakaoTalk for PC of older Windows, in the Korean code page"),
         { { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
-            { "이지은 | 2013-05-01T21:14:00 | 안녕, 잘 지내?", "박민수 | 2013-05-01T21:15:00 | 응! 주말에 보자",
+            { "이지은 | 2013-05-01T21:14:00 | 안녕, 잘 지내?",
+                "박민수 | 2013-05-01T21:15:00 | 응! 주말에 보자",
                 "이지은 | 2013-05-02T07:30:00 | 좋아\n토요일 점심 어때?" } } },
         fileWriter(QStringLiteral("KakaoTalkChats.txt"),
             ChatExports::inCodePage(
@@ -263,11 +265,13 @@ QList<Shape> koreanAndJapaneseComputers()
                                "[이지은] [오전 7:30] 좋아\r\n토요일 점심 어때?\r\n"),
                 "windows-949")) };
     const Shape lineWindows { QStringLiteral("LINE for Windows, spaces where the phones write tabs"),
-        { { QStringLiteral("Haruka Ito & Kenji Mori"), QStringLiteral("Kenji Mori"), QStringLiteral("Kenji Mori"),
+        { { QStringLiteral("Haruka Ito & Kenji Mori"), QStringLiteral("Kenji Mori"),
+            QStringLiteral("Kenji Mori"),
             { "Haruka Ito | 2024-03-05T21:14:00 | Merry Christmas!",
                 "Kenji Mori | 2024-03-05T21:15:00 | Thanks, you too",
                 "Kenji Mori | 2024-03-05T21:16:00 | What time tomorrow?\nI can do noon",
-                "Haruka Ito | 2024-03-06T08:00:00 |  [photo]", "Kenji Mori | 2024-03-06T08:01:00 | Great" } } },
+                "Haruka Ito | 2024-03-06T08:00:00 |  [photo]",
+                "Kenji Mori | 2024-03-06T08:01:00 | Great" } } },
         fileWriter(QStringLiteral("[LINE] Chat with Haruka Ito.txt"),
             QStringLiteral("[LINE] Chat history with Haruka Ito\r\nSaved on: 2024/03/07 10:00\r\n\r\n"
                            "2024.03.05 Tuesday\r\n"
