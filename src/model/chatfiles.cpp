@@ -96,6 +96,9 @@ Helpers::Failure refusal(const ZipArchive::Error &error, qint64 limit)
         return failure(
             QStringLiteral("That zip archive is too large to unpack: it holds more than %1.")
                 .arg(QLocale::c().formattedDataSize(limit, 0, QLocale::DataSizeTraditionalFormat)));
+    if (error.kind() == ZipArchive::Error::Kind::Inflated)
+        return failure(QStringLiteral("That zip archive unpacks to far more than it holds, as harmful "
+                                      "archives do, so it wasn't unpacked."));
     // Most often a download or a copy that stopped short: "Not a zip
     // archive" would send the user looking for another file.
     if (error.kind() == ZipArchive::Error::Kind::Damaged)

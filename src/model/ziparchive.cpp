@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <memory>
 #include <sys/stat.h>
 #include <zip.h>
@@ -100,6 +101,28 @@ void extract(const QString &path, const QString &folder, qint64 limit)
                 Kind::Unsafe, QStringLiteral("The zip archive holds a link or a path outside itself."));
     }
 
+    // The sizes the archive declares, before anything is written.
+    const qint64 packed = qMax<qint64>(1, QFileInfo(path).size());
+    qint64 declared = 0;
+    QList<qint64> declaredSizes;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const bool known = zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0
+            && (stat.valid & ZIP_STAT_SIZE) && stat.size <= zip_uint64_t(limit) + 1;
+        const qint64 size = known ? qint64(stat.size) : limit + 1;
+        declaredSizes.append(size);
+        declared += size;
+        if (declared > limit)
+            throw Error(
+                Kind::TooLarge, QStringLiteral("The zip archive unpacks to more than %1 bytes.").arg(limit));
+    }
+    const auto inflated
+        = [&](qint64 unpacked) { return unpacked > inflatedFloor && unpacked / packed > inflatedRatio; };
+    if (inflated(declared))
+        throw Error(Kind::Inflated,
+            QStringLiteral("The zip archive unpacks to %1 times its size.").arg(declared / packed));
+
     const QDir root(folder);
     qint64 written = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
@@ -122,6 +145,7 @@ void extract(const QString &path, const QString &folder, qint64 limit)
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Error(
                 Kind::Unwritable, QStringLiteral("%1 can't be written: %2.").arg(target, out.errorString()));
+        qint64 entryWritten = 0;
         for (;;) {
             const zip_int64_t read = zip_fread(entry.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (read < 0)
@@ -132,9 +156,13 @@ void extract(const QString &path, const QString &folder, qint64 limit)
                 break;
             // Counted as it comes out: the sizes an archive declares may lie.
             written += read;
+            entryWritten += read;
             if (written > limit)
                 throw Error(Kind::TooLarge,
                     QStringLiteral("The zip archive unpacks to more than %1 bytes.").arg(limit));
+            if (entryWritten > declaredSizes.at(i) || inflated(written))
+                throw Error(Kind::Inflated,
+                    QStringLiteral("The zip archive's %1 unpacks to more than it declares.").arg(name));
             if (out.write(buffer.constData(), read) != read)
                 throw Error(Kind::Unwritable,
                     QStringLiteral("%1 can't be written: %2.").arg(target, out.errorString()));

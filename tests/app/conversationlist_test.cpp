@@ -202,11 +202,11 @@ TEST_F(ConversationListTest, DroppedFilesAreAddedEachOnItsOwnAndFailuresSayWhy)
 TEST_F(ConversationListTest, ABrokenChatFileSaysAllOfWhy)
 {
     QTemporaryDir dir;
-    TestSupport::writeFile(dir.filePath("empty.txt"), "");
+    TestSupport::writeFile(dir.filePath("notes.txt"), "Notes for the trip\n\nBring boots and a flask.\n");
     TestSupport::writeFile(dir.filePath("scan.txt"),
         QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj <</Type /Catalog>> endobj\nstream\n\x00\x01\xff"));
     QList<Source> files;
-    for (const char *name : { "empty", "scan" }) {
+    for (const char *name : { "notes", "scan" }) {
         Source file;
         file.id = QStringLiteral("file-%1").arg(QLatin1StringView(name));
         file.name = QString::fromLatin1(name);
@@ -227,7 +227,9 @@ TEST_F(ConversationListTest, ABrokenChatFileSaysAllOfWhy)
         ASSERT_EQ(ConversationListModel::kind(status), Kind::Error) << file.name.toStdString();
         const QString sentence = status.data().toString();
         EXPECT_EQ(sentence, lib->errors().value(file.id));
-        EXPECT_TRUE(sentence.endsWith(u"like \u201C1/31/25, 9:41 PM - Sam: hey\u201D."))
+        EXPECT_TRUE(file.name == u"notes"
+                ? sentence.endsWith(u"like \u201C1/31/25, 9:41 PM - Sam: hey\u201D.")
+                : sentence.endsWith(u"choose the file the app exported as it was."))
             << sentence.toStdString();
 
         // The sentence takes more than three lines here, and its row holds

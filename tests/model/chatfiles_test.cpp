@@ -122,6 +122,23 @@ TEST_F(ChatFilesTest, UnpackingStopsPastTheSizeLimit)
         EXPECT_EQ(error.kind(), ZipArchive::Error::Kind::TooLarge);
     }
     EXPECT_NO_THROW(ZipArchive::extract(archive, into.path(), 1200));
+
+    // Far more than the archive holds, as a zip bomb: refused from the sizes
+    // it declares, before anything is written.
+    const QByteArray nothing(40 << 20, '\0');
+    const QString bomb
+        = zip("bomb.zip", { { "a.txt", nothing }, { "b.txt", nothing }, { "c.txt", nothing } });
+    QTemporaryDir bombed;
+    try {
+        ZipArchive::extract(bomb, bombed.path());
+        FAIL() << "unpacked a zip bomb";
+    } catch (const ZipArchive::Error &error) {
+        EXPECT_EQ(error.kind(), ZipArchive::Error::Kind::Inflated);
+    }
+    EXPECT_TRUE(QDir(bombed.path()).isEmpty());
+    EXPECT_EQ(refusal(bomb),
+        "Quorvel failed (0): That zip archive unpacks to far more than it holds, as harmful archives do, so "
+        "it wasn't unpacked.");
 }
 
 // Fault mended: a zip archive cut short, as a download or copy that

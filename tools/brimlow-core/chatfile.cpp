@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <unicode/ucnv.h>
 
 namespace Brimlow::ChatFile {
 
@@ -113,6 +114,49 @@ QString fromWindows1252(QByteArrayView bytes)
         const uchar c = uchar(byte);
         *out++ = QChar(c >= 0x80 && c < 0xA0 ? high[c - 0x80] : char16_t(c));
     }
+    return text;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    // Looked at byte by byte: a large file is not decoded only to learn this.
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const uchar lead = uchar(bytes.at(at));
+        const int following = lead < 0x80 ? 0
+            : lead >= 0xC2 && lead < 0xE0 ? 1
+            : lead >= 0xE0 && lead < 0xF0 ? 2
+            : lead >= 0xF0 && lead < 0xF5 ? 3
+                                          : -1;
+        if (following < 0)
+            return false;
+        for (int i = 1; i <= following; ++i) {
+            if (at + i >= bytes.size())
+                return true;
+            if ((uchar(bytes.at(at + i)) & 0xC0) != 0x80)
+                return false;
+        }
+        at += following + 1;
+    }
+    return true;
+}
+
+QString fromCodePage(QByteArrayView bytes, const char *codePage)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open(codePage, &status);
+    if (U_FAILURE(status))
+        return {};
+    QString text(bytes.size() + 1, Qt::Uninitialized);
+    status = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()),
+        int32_t(text.size()), bytes.data(), int32_t(bytes.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status))
+        return {};
+    text.truncate(length);
     return text;
 }
 

@@ -33,6 +33,14 @@ QString decode(const QByteArray &bytes);
 // Latin-1 but for "€", "š", curly quotes and the like in 0x80 to 0x9F.
 QString fromWindows1252(QByteArrayView bytes);
 
+// Whether bytes read as UTF-8 (or carry a byte-order mark), a character
+// cut off at their end allowed: a file's head may end inside one.
+bool isUtf8(QByteArrayView bytes);
+
+// Text in one of the code pages ICU knows ("windows-949"); empty when it
+// knows no such code page.
+QString fromCodePage(QByteArrayView bytes, const char *codePage);
+
 // The first character after white space and a byte-order mark, telling a
 // JSON object from a list without copying a large file.
 char firstChar(const QByteArray &bytes);

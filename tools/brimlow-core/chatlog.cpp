@@ -3,10 +3,14 @@
 #include "chatfile.h"
 #include "chatlogreaders.h"
 #include "failure.h"
+#include "jsontree.h"
 #include "model/whatsappexport.h"
+#include "textlines.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -82,15 +86,56 @@ QString joinedNames(const QStringList &names)
 }
 
 // Why nothing was read, in words that fit what the user chose: a mailbox
-// holds mails, not lines that start with a date.
+// holds mails, not lines that start with a date; a JSON file, an IRC log,
+// an empty file and one in an encoding no reader knows each say so.
 QString noChatIn(const QFileInfo &chosen)
 {
     const QString extension = chosen.suffix().toLower();
     if (chosen.isFile() && (extension == QLatin1String("mbox") || extension == QLatin1String("eml")))
         return QStringLiteral("There's no mail in that. A mailbox holds mails one after another, each "
                               "starting with its headers, like “From: Sam <sam@example.com>”.");
+    const QByteArray head
+        = chosen.isFile() ? ChatFile::head(chosen.absoluteFilePath(), HeadSize) : QByteArray();
+    const bool utf16 = head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+    if (chosen.isFile() && (head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head).trimmed().isEmpty())
+        return QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported.");
+    if (chosen.isFile() && !utf16 && (!ChatFile::isUtf8(head) || head.contains('\0')))
+        return QStringLiteral("That file isn't written in an encoding this app reads: it may be a "
+                              "document or a picture rather than a chat. Save the chat as UTF-8 text, or "
+                              "choose the file the app exported as it was.");
+    const char first = ChatFile::firstChar(head);
+    if (chosen.isFile() && (extension == QLatin1String("json") || first == '{' || first == '['))
+        return QStringLiteral("There's no chat in that JSON file. Choose the file the app exported "
+                              "its messages in, like Telegram's “result.json” or Messenger's "
+                              "“message_1.json”.");
+    if (chosen.isFile() && (extension == QLatin1String("log") || extension == QLatin1String("weechatlog")))
+        return QStringLiteral("There's no chat in that log. An IRC log's lines each start with a time and "
+                              "who spoke, like “[21:41] <sam> hey”.");
     return QStringLiteral("There's no chat in that. Each message should start with a date, a time and "
                           "who sent it, like “1/31/25, 9:41 PM - Sam: hey”.");
+}
+
+// The other pages of an export that writes one chat over numbered pages
+// ("messages.html", "messages2.html"; "message_1.json", "message_2.json"),
+// in the order of their numbers, when chosen is one of them.
+QStringList pagesBeside(const QString &chosen)
+{
+    static const QList<QRegularExpression> pageNames
+        = { QRegularExpression(QStringLiteral(R"(^messages(\d*)\.html$)")),
+              QRegularExpression(QStringLiteral(R"(^message_(\d+)\.json$)")) };
+    const QFileInfo info(chosen);
+    for (const QRegularExpression &pageName : pageNames) {
+        if (!pageName.match(info.fileName()).hasMatch())
+            continue;
+        QMap<int, QString> pages;
+        for (const QString &file : info.absoluteDir().entryList(QDir::Files)) {
+            const auto found = pageName.match(file);
+            if (found.hasMatch() && file != info.fileName())
+                pages.insert(found.captured(1).toInt(), info.absoluteDir().filePath(file));
+        }
+        return pages.values();
+    }
+    return {};
 }
 
 // A file cut short is read up to the cut; each of its chats says so,
@@ -227,6 +272,10 @@ ChatLog::ChatLog(const QString &path, ChatLogReader::Detail detail)
         throw Failure(QStringLiteral("There's no chat file at %1.").arg(path));
     ChatLogReader::Context context;
     context.detail = detail;
+    // Counting needs only the start of each line.
+    const qsizetype longest = detail == ChatLogReader::Detail::Counts ? qsizetype(1) << 20 : -1;
+    const TextLines::LongLinesCut linesCut(longest);
+    const JsonTree::LongStringsCut stringsCut(longest);
     context.root = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     QList<ChatLogReader::Chat> shares;
     if (info.isDir()) {
@@ -251,13 +300,43 @@ ChatLog::ChatLog(const QString &path, ChatLogReader::Detail detail)
         if (m_chats.isEmpty() && firstFailure)
             throw *firstFailure;
     } else {
-        add(readFile(path, context));
+        QList<ChatLogReader::Chat> shares = readFile(path, context);
+        std::optional<Failure> failure;
+        QSet<QString> damagedFolders;
+        readOtherPages(path, context, shares, failure, damagedFolders);
+        add(std::move(shares), damagedFolders);
+        if (m_chats.isEmpty() && failure)
+            throw *failure;
     }
     if (m_chats.isEmpty())
         throw Failure(noChatIn(info));
 }
 
 ChatLog::~ChatLog() = default;
+
+void ChatLog::readOtherPages(const QString &chosen, ChatLogReader::Context &context,
+    QList<ChatLogReader::Chat> &shares, std::optional<Failure> &failure, QSet<QString> &damagedFolders) const
+{
+    QSet<QString> joinKeys;
+    for (const ChatLogReader::Chat &chat : std::as_const(shares)) {
+        if (!chat.joinKey.isEmpty())
+            joinKeys.insert(chat.joinKey);
+    }
+    if (joinKeys.isEmpty())
+        return;
+    for (const QString &page : pagesBeside(chosen)) {
+        try {
+            for (ChatLogReader::Chat &chat : readFile(page, context)) {
+                if (joinKeys.contains(chat.joinKey))
+                    shares.append(std::move(chat));
+            }
+        } catch (const Failure &unread) {
+            if (!failure)
+                failure = unread;
+            damagedFolders.insert(QFileInfo(page).absolutePath());
+        }
+    }
+}
 
 QList<ChatLogReader::Chat> ChatLog::readFile(const QString &file, ChatLogReader::Context &context) const
 {

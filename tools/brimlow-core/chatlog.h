@@ -2,6 +2,7 @@
 
 #include "chatlogreader.h"
 #include "conversationsource.h"
+#include "failure.h"
 
 #include <QList>
 #include <QSet>
@@ -41,6 +42,11 @@ private:
     };
 
     QList<ChatLogReader::Chat> readFile(const QString &file, ChatLogReader::Context &context) const;
+    // The chosen page's chat from the other pages beside it; failure and
+    // damagedFolders as for the files of a folder.
+    void readOtherPages(const QString &chosen, ChatLogReader::Context &context,
+        QList<ChatLogReader::Chat> &shares, std::optional<Failure> &failure,
+        QSet<QString> &damagedFolders) const;
     // damagedFolders: where a file could not be read; chats with files
     // there are left out rather than listed with messages missing.
     void add(QList<ChatLogReader::Chat> shares, const QSet<QString> &damagedFolders = {});

@@ -80,8 +80,9 @@ private:
 
 } // namespace
 
-void forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
+bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
 {
+    lines.cutInTheMiddle();
     Row current;
     bool pending = false;
     while (lines.next()) {
@@ -94,8 +95,11 @@ void forEachRow(TextLines &lines, const std::function<void(const QStringList &)>
             continue; // a blank line
         row(fields);
     }
-    if (pending)
+    if (pending) {
         row(current.take());
+        return false;
+    }
+    return true;
 }
 
 } // namespace Brimlow::CsvTable

@@ -12,8 +12,8 @@ class TextLines;
 namespace CsvTable {
 
 // Every row of the lines in turn, blank lines left out; a quote left open
-// runs to the end.
-void forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row);
+// runs to the end, and then the table reads less than it holds: false.
+bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row);
 
 } // namespace CsvTable
 

@@ -93,7 +93,7 @@ void readCsv(TextLines &lines, ChatBuilder &builder, const QString &path, const 
 {
     const QString folder = QFileInfo(path).absolutePath();
     bool header = true;
-    CsvTable::forEachRow(lines, [&](const QStringList &row) {
+    builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](const QStringList &row) {
         if (std::exchange(header, false) || row.size() < 4)
             return;
         QList<Transcript::Attachment> attachments;

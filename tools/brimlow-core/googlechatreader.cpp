@@ -10,6 +10,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <memory>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <vector>
 
 namespace Brimlow {
 
@@ -59,6 +64,82 @@ QString ownerFor(const QString &messagesFile, ChatLogReader::Context &context)
     return {};
 }
 
+// A Takeout date in the account's language, through ICU's patterns for
+// it: "Sonntag, 15. Februar 2015 um 21:54:36 UTC", "2015. február 15.,
+// vasárnap 21:54:36 UTC". The day and the time are read apart: the words
+// between them ("um", "à", "a las") vary with ICU's version of a language.
+class LocalisedDates
+{
+public:
+    LocalisedDates()
+    {
+        // The languages Takeout is written in.
+        static const char *const languages[] = { "de", "fr", "es", "it", "pt", "pt_PT", "nl", "sv", "da",
+            "nb", "fi", "is", "pl", "cs", "sk", "hu", "ro", "hr", "sr", "sr_Latn", "sl", "bg", "ru", "uk",
+            "be", "el", "tr", "lt", "lv", "et", "ca", "eu", "gl", "ja", "ko", "zh_CN", "zh_TW", "zh_HK", "vi",
+            "th", "id", "ms", "fil", "he", "ar", "fa", "ur", "hi", "bn", "ta", "te", "mr", "gu", "kn", "ml",
+            "sw", "af", "zu", "am", "ka", "hy", "az", "kk", "uz", "mn", "en_GB", "en_IN", "es_419", "fr_CA" };
+        for (const char *language : languages) {
+            const icu::Locale locale(language);
+            std::unique_ptr<icu::DateFormat> day(
+                icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
+            std::unique_ptr<icu::DateFormat> time(
+                icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, locale));
+            if (!day || !time)
+                continue;
+            day->setTimeZone(*icu::TimeZone::getGMT());
+            time->setTimeZone(*icu::TimeZone::getGMT());
+            m_formats.push_back({ std::move(day), std::move(time) });
+        }
+    }
+
+    // Milliseconds since 1970 in UTC; nullopt when no language reads it.
+    std::optional<qint64> read(const QString &raw)
+    {
+        QString text = raw.trimmed();
+        for (const QLatin1String zone : { QLatin1String("UTC"), QLatin1String("GMT") }) {
+            if (text.endsWith(zone))
+                text = text.chopped(zone.size()).trimmed();
+        }
+        const icu::UnicodeString value(reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
+        for (size_t i = 0; i < m_formats.size(); ++i) {
+            // The language that read the last one most likely reads this.
+            const size_t at = (m_last + i) % m_formats.size();
+            if (const auto read = readWith(m_formats.at(at), value)) {
+                m_last = at;
+                return read;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Formats
+    {
+        std::unique_ptr<icu::DateFormat> day;
+        std::unique_ptr<icu::DateFormat> time;
+    };
+
+    static std::optional<qint64> readWith(const Formats &formats, const icu::UnicodeString &value)
+    {
+        icu::ParsePosition dayEnd(0);
+        const UDate day = formats.day->parse(value, dayEnd);
+        if (dayEnd.getErrorIndex() >= 0 || dayEnd.getIndex() == 0)
+            return std::nullopt;
+        for (int32_t start = dayEnd.getIndex(); start < value.length() && start <= dayEnd.getIndex() + 12;
+             ++start) {
+            icu::ParsePosition timeEnd(start);
+            const UDate time = formats.time->parse(value, timeEnd);
+            if (timeEnd.getErrorIndex() < 0 && timeEnd.getIndex() == value.length())
+                return qint64(day) + qint64(time);
+        }
+        return std::nullopt;
+    }
+
+    std::vector<Formats> m_formats;
+    size_t m_last = 0;
+};
+
 } // namespace
 
 QString GoogleChatReader::service() const
@@ -80,8 +161,11 @@ QString GoogleChatReader::timeOf(const QString &raw)
     QString text = raw;
     text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
     const auto found = pattern.match(text.trimmed());
-    if (!found.hasMatch())
-        return {};
+    if (!found.hasMatch()) {
+        static LocalisedDates localised;
+        const auto read = localised.read(text);
+        return read ? ChatTime::fromUnixMilliseconds(*read) : QString();
+    }
     const bool monthFirst = !found.captured(1).isEmpty();
     const int month = ChatTime::monthNamed(found.captured(monthFirst ? 1 : 4));
     const int day = found.captured(monthFirst ? 2 : 3).toInt();

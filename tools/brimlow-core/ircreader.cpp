@@ -53,6 +53,16 @@ const QRegularExpression &isoLine()
     return line;
 }
 
+// HexChat's and XChat's "Dec 24 23:58:00 <sam>\they": the day without
+// its year, which the log's "**** BEGIN LOGGING AT" header gives, and a
+// tab after the sender.
+const QRegularExpression &hexChatLine()
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^([A-Z][a-z]{2}) +(\d{1,2}) (\d{2}):(\d{2}):(\d{2}) ([^\t]*)\t(.*)$)"));
+    return line;
+}
+
 const QRegularExpression &weechatLine()
 {
     static const QRegularExpression line(
@@ -115,6 +125,8 @@ struct Line
     QStringView nick;
     QStringView text;
     bool action = false; // "* sam waves"
+    // A line dircproxy wrote: freenode's identify-msg mark may begin its text.
+    bool mayBeMarked = true;
 
     QString message() const
     {
@@ -129,7 +141,9 @@ bool isClientNotice(QStringView nick, QStringView text)
 {
     static const QList<std::pair<QLatin1StringView, QLatin1StringView>> own = {
         { QLatin1StringView("Now"), QLatin1StringView("talking in ") },
+        { QLatin1StringView("Now"), QLatin1StringView("talking on ") },
         { QLatin1StringView("Topic"), QLatin1StringView("is ") },
+        { QLatin1StringView("Topic"), QLatin1StringView("for ") },
         { QLatin1StringView("Set"), QLatin1StringView("by ") },
         { QLatin1StringView("Attempting"), QLatin1StringView("to rejoin") },
         { QLatin1StringView("Rejoined"), QLatin1StringView("channel ") },
@@ -188,6 +202,34 @@ std::optional<Line> lineIn(QStringView text)
         return Line { QDate(w.capturedView(1).toInt(), w.capturedView(2).toInt(), w.capturedView(3).toInt()),
             0, 0, w.capturedView(4).toInt(), w.capturedView(5).toInt(), w.capturedView(6).toInt(), nick, body,
             action };
+    }
+    if (text.at(0).isUpper() && text.at(3) == QLatin1Char(' ')) {
+        const auto h = hexChatLine().match(text);
+        const int month = h.hasMatch() ? ChatTime::monthNamed(h.capturedView(1)) : 0;
+        if (month == 0)
+            return std::nullopt;
+        const QStringView prefix = h.capturedView(6).trimmed();
+        QStringView body = h.capturedView(7);
+        QStringView nick;
+        const bool action = prefix == QLatin1String("*");
+        if (action) {
+            const qsizetype space = body.indexOf(QLatin1Char(' '));
+            nick = space < 0 ? body : body.left(space);
+            body = space < 0 ? QStringView() : body.mid(space + 1);
+            // "* sam (~sam@example.com) has joined #kahvila", where
+            // HexChat writes joins like actions.
+            if (isClientNotice(nick, body)
+                || (body.startsWith(QLatin1Char('(')) && body.contains(QLatin1String(") has "))))
+                return std::nullopt;
+        } else if (prefix.startsWith(QLatin1Char('<')) && prefix.endsWith(QLatin1Char('>'))) {
+            nick = plainNick(prefix.sliced(1, prefix.size() - 2));
+        } else {
+            return std::nullopt; // joins, parts, quits and notices: "-->", "<--", "-*-"
+        }
+        if (nick.isEmpty())
+            return std::nullopt;
+        return Line { QDate(), month, h.capturedView(2).toInt(), h.capturedView(3).toInt(),
+            h.capturedView(4).toInt(), h.capturedView(5).toInt(), nick, body, action, false };
     }
     // "[24 Dec": a day before the time.
     if (bracket && (text.at(2) == QLatin1Char(' ') || text.at(3) == QLatin1Char(' '))) {
@@ -253,6 +295,9 @@ bool isNotice(QStringView line)
                        R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\t(?:-->|<--|--)\t|)"
                        R"(\[\d{1,2} [A-Za-z]{3} \d{2}:\d{2}\] (?:-->|<--|---|\*\*\*|-\S+-|\[\S+\]) |)"
                        R"(\[\d{2}:\d{2}(?::\d{2})?\] \* (?:\S+:|Now talking in|Topic is|Set by) |)"
+                       R"(\[\d{2}:\d{2}(?::\d{2})?\] \*\*\* |)"
+                       R"([A-Z][a-z]{2} +\d{1,2} \d{2}:\d{2}:\d{2} (?:-->|<--|-\*-|\*|---)\t|)"
+                       R"(\*\*\*\* (?:BEGIN|ENDING) LOGGING AT |)"
                        R"(Session (?:Start|Close|Ident|Time): ))"));
     return notice.match(line).hasMatch();
 }
@@ -327,17 +372,24 @@ bool IrcReader::recognises(const QByteArray &head) const
     const QString text = ChatFile::decode(head);
     int lines = 0;
     int others = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')).mid(0, 80)) {
+    int notices = 0;
+    // The format shows in the lines that are talk: a channel's log often
+    // begins with more joins and quits than the first lines hold.
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         const QStringView plain = line.endsWith(QLatin1Char('\r')) ? line.chopped(1) : line;
         if (plain.startsWith(QLatin1String("--- Log opened ")))
             return true;
         if (lineIn(plain))
             ++lines;
-        else if (!plain.trimmed().isEmpty() && !isNotice(plain))
+        else if (isNotice(plain))
+            ++notices;
+        else if (!plain.trimmed().isEmpty())
             ++others;
+        if (lines + others >= 80)
+            break;
     }
     // Logs rotated by day may hold a line or two, and nothing else.
-    return lines >= 3 || (lines > 0 && others == 0);
+    return lines >= 3 || (lines > 0 && others == 0) || (notices >= 3 && others == 0);
 }
 
 QList<ChatLogReader::Chat> IrcReader::read(const QString &path, Context &context) const
@@ -370,7 +422,7 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     int talk = 0;
     int marked = 0;
     count.run(lines, [&](const Line &line) {
-        if (line.month > 0 && !line.action) {
+        if (line.month > 0 && !line.action && line.mayBeMarked) {
             ++talk;
             marked += hasIdentifyMark(line.text) ? 1 : 0;
         }
@@ -391,7 +443,7 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     walk.run(lines, [&](Line line) {
         if (!line.day.isValid())
             return;
-        if (identifyMarks && line.month > 0 && !line.action && hasIdentifyMark(line.text))
+        if (identifyMarks && line.month > 0 && !line.action && line.mayBeMarked && hasIdentifyMark(line.text))
             line.text = line.text.mid(1);
         builder.add(ChatTime::fromFields(line.day.year(), line.day.month(), line.day.day(), line.hour,
                         line.minute, line.second),

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Brimlow {
 
@@ -235,9 +236,38 @@ std::optional<JsonTree> JsonTree::parse(const QByteArray &bytes)
     return std::optional<JsonTree>(std::move(tree));
 }
 
-QString JsonTree::decode(const Entry &entry) const
+namespace {
+
+qsizetype longestString = -1; // bytes of a text decoded at most; -1 for all
+
+} // namespace
+
+JsonTree::LongStringsCut::LongStringsCut(qsizetype bytes)
+    : m_before(std::exchange(longestString, bytes))
+{ }
+
+JsonTree::LongStringsCut::~LongStringsCut()
+{
+    longestString = m_before;
+}
+
+QString JsonTree::decode(const Entry &original) const
 {
     const char *data = m_bytes.constData();
+    Entry entry = original;
+    if (longestString >= 0 && entry.end - entry.start > longestString) {
+        quint32 end = entry.start + quint32(longestString);
+        // Not inside a character, nor inside an escape ("\u00e9" is six bytes).
+        while (end > entry.start && (uchar(data[end]) & 0xC0) == 0x80)
+            --end;
+        for (quint32 back = end; back > entry.start && back + 6 > end; --back) {
+            if (data[back - 1] == '\\') {
+                end = back - 1;
+                break;
+            }
+        }
+        entry.end = end;
+    }
     if (!entry.escaped)
         return QString::fromUtf8(data + entry.start, entry.end - entry.start);
     QString text;

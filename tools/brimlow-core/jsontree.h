@@ -80,6 +80,21 @@ public:
     // cut or garbled file) or nests deeper than any export does.
     static std::optional<JsonTree> parse(const QByteArray &bytes);
 
+    // While one lives, texts are decoded up to their first bytes bytes
+    // alone, for counting messages: a text as long as the file would take
+    // twice the file.
+    class LongStringsCut
+    {
+    public:
+        explicit LongStringsCut(qsizetype bytes);
+        ~LongStringsCut();
+        LongStringsCut(const LongStringsCut &) = delete;
+        LongStringsCut &operator=(const LongStringsCut &) = delete;
+
+    private:
+        qsizetype m_before;
+    };
+
     Node root() const { return m_nodes.empty() ? Node() : Node(this, 0); }
 
 private:

@@ -14,6 +14,9 @@ namespace Brimlow {
 
 namespace {
 
+// Older Windows versions save chats in the Korean code page.
+constexpr const char *Cp949 = "windows-949";
+
 // "2021년 1월 31일", "2021. 1. 31.", "January 31, 2021", "Sunday, January 31, 2021".
 const QString DatePattern = QStringLiteral(
     R"x((?:(\d{4})년\s*(\d{1,2})월\s*(\d{1,2})일|(\d{4})\.\s*(\d{1,2})\.\s*(\d{1,2})\.?|(?:\w+,\s*)?(\w+)\s+(\d{1,2}),\s*(\d{4})))x");
@@ -32,6 +35,17 @@ const QRegularExpression &pcLine()
 {
     static const QRegularExpression line(
         QStringLiteral(R"(^\[([^\]]+)\] \[)") + TimePattern + QStringLiteral(R"(\] (.*)$)"));
+    return line;
+}
+
+// What the computer's export writes on a line of its own when someone
+// joins, leaves, or is invited or removed: "이지은님이 김철수님을
+// 초대했습니다.", "김철수님이 나갔습니다.", "Sam left this chatroom."
+const QRegularExpression &pcNotice()
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(?:\S.*님이 .*(?:초대했습니다|나갔습니다|들어왔습니다|내보냈습니다)|)"
+                       R"(.+ (?:left|joined) this chatroom)\.\s*$)"));
     return line;
 }
 
@@ -168,7 +182,9 @@ QList<ChatLogReader::Chat> parseCsv(TextLines &lines, ChatLogReader::Detail deta
 {
     ChatBuilder builder(detail);
     bool header = true;
-    CsvTable::forEachRow(lines, [&](const QStringList &row) {
+    // A quote that never closes takes every row after it into one text:
+    // the file reads as if it were cut short there.
+    builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](const QStringList &row) {
         if (std::exchange(header, false) || row.size() < 3)
             return;
         const auto media = placeholder(row.at(2));
@@ -188,7 +204,8 @@ QString KakaoTalkReader::service() const
 
 bool KakaoTalkReader::recognises(const QByteArray &head) const
 {
-    const QString text = ChatFile::decode(head);
+    const QString text
+        = ChatFile::isUtf8(head) ? ChatFile::decode(head) : ChatFile::fromCodePage(head, Cp949);
     if (text.startsWith(QLatin1String("Date,User,Message")))
         return true;
     int matched = 0;
@@ -205,7 +222,10 @@ bool KakaoTalkReader::recognises(const QByteArray &head) const
 
 QList<ChatLogReader::Chat> KakaoTalkReader::read(const QString &path, Context &context) const
 {
-    TextLines lines(ChatFile::bytes(path));
+    QByteArray bytes = ChatFile::bytes(path);
+    if (!ChatFile::isUtf8(bytes))
+        bytes = ChatFile::fromCodePage(bytes, Cp949).toUtf8();
+    TextLines lines(bytes);
     return parse(lines, context.detail);
 }
 
@@ -220,6 +240,7 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
     lines.rewind();
     QDate day;
     std::optional<Pending> pending;
+    bool pc = false; // the computer's export, its messages "[Sam] [오후 9:41] hey"
     static const QRegularExpression notice(QStringLiteral("^") + DatePattern);
     while (lines.next()) {
         const QStringView line = lines.line();
@@ -233,9 +254,10 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
                 continue;
             }
         } else if (first == QLatin1Char('[')) {
-            if (auto pc = pcLineIn(line)) {
+            if (auto said = pcLineIn(line)) {
                 flush(pending, builder);
-                pending = Pending { at(day, pc->time), std::move(pc->sender), std::move(pc->text) };
+                pending = Pending { at(day, said->time), std::move(said->sender), std::move(said->text) };
+                pc = true;
                 continue;
             }
         } else if (first.isLetterOrNumber() && line.contains(QLatin1String(" : "))) {
@@ -247,8 +269,10 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
             }
         }
         // A line that starts with a date but names nobody is a notice
-        // (someone joined or left); any other line continues the message.
-        if (first.isLetterOrNumber() && notice.match(line).hasMatch()) {
+        // (someone joined or left), and so is a line of the computer's
+        // export that says so; any other line continues the message.
+        if (first.isLetterOrNumber()
+            && (notice.match(line).hasMatch() || (pc && pcNotice().match(line).hasMatch()))) {
             flush(pending, builder);
             continue;
         }

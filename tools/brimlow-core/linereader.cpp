@@ -53,6 +53,63 @@ std::optional<TimedLine> timedLine(QStringView line)
     return TimedLine { hour, found.capturedView(3).toInt(), found.capturedView(5) };
 }
 
+// LINE for Windows writes "21:41 Sam hey" with spaces where the phones
+// write tabs.
+const QRegularExpression &spacedLine()
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(上午|下午|午前|午後|오전|오후)?\s?(\d{1,2}):(\d{2})\s?([AaPp][Mm])? (\S.*)$)"));
+    return line;
+}
+
+std::optional<TimedLine> spacedTimedLine(QStringView line)
+{
+    const auto found = spacedLine().match(line);
+    if (!found.hasMatch())
+        return std::nullopt;
+    int hour = found.capturedView(2).toInt();
+    if (found.capturedLength(1) > 0 || found.capturedLength(4) > 0)
+        hour = ChatTime::hour24(hour, isAfternoon(found.captured(1), found.captured(4)));
+    return TimedLine { hour, found.capturedView(3).toInt(), found.capturedView(5) };
+}
+
+// Who wrote a line written with spaces, where a name may hold spaces too:
+// the longest of its first words that begin at least half of the lines
+// their first word begins, or the chat's other person, as the header names
+// them.
+class SpacedNames
+{
+public:
+    void count(QStringView rest)
+    {
+        const QStringList words = rest.toString().split(QLatin1Char(' '));
+        QString prefix;
+        for (qsizetype i = 0; i < qMin<qsizetype>(words.size() - 1, 4); ++i) {
+            prefix += (i ? QStringLiteral(" ") : QString()) + words.at(i);
+            ++m_counts[prefix];
+        }
+    }
+
+    QString senderOf(QStringView rest, const QString &other) const
+    {
+        if (!other.isEmpty() && rest.startsWith(other + QLatin1Char(' ')))
+            return other;
+        const QStringList words = rest.toString().split(QLatin1Char(' '));
+        QString sender = words.first();
+        const int first = m_counts.value(sender);
+        QString prefix = sender;
+        for (qsizetype i = 1; i < qMin<qsizetype>(words.size() - 1, 4); ++i) {
+            prefix += QLatin1Char(' ') + words.at(i);
+            if (m_counts.value(prefix) * 2 >= first && m_counts.value(prefix) >= 2)
+                sender = prefix;
+        }
+        return sender;
+    }
+
+private:
+    QHash<QString, int> m_counts;
+};
+
 // What may follow a date for its line to be a day's: the weekday in
 // brackets, "2021/01/31(Sun)", or also written out as one word, "2021.01.31
 // Sunday", as the iPhone app writes it. Right below a message, with no blank line
@@ -244,12 +301,27 @@ QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
         builder.chat().keyName = header.keyName;
     }
     lines.rewind();
+    // Written with spaces: no message line holds a tab.
+    bool spaced = true;
+    SpacedNames names;
+    while (spaced && lines.next()) {
+        if (lines.line().contains(QLatin1Char('\t')) && timedLine(lines.line()))
+            spaced = false;
+        else if (const auto written = spacedTimedLine(lines.line()))
+            names.count(written->rest);
+    }
+    lines.rewind();
+    const QString other = builder.chat().keyName && builder.chat().keyName->isEmpty()
+        ? builder.chat().transcript.name
+        : QString();
     Clock clock;
     std::optional<Pending> pending;
     int blanks = 0; // blank lines below the pending message, not yet its own
     while (lines.next()) {
         const QStringView line = lines.line();
-        const auto written = line.contains(QLatin1Char('\t')) ? timedLine(line) : std::nullopt;
+        const auto written = spaced            ? spacedTimedLine(line)
+            : line.contains(QLatin1Char('\t')) ? timedLine(line)
+                                               : std::nullopt;
         const bool timed = written.has_value();
         if (!timed && line.trimmed().isEmpty()) {
             blanks += pending ? 1 : 0;
@@ -278,7 +350,7 @@ QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
             continue;
         const QString at = clock.timeOf(written->hour, written->minute);
         const QStringView rest = written->rest;
-        const qsizetype tab = rest.indexOf(QLatin1Char('\t'));
+        const qsizetype tab = spaced ? names.senderOf(rest, other).size() : rest.indexOf(QLatin1Char('\t'));
         const QStringView sender = tab < 0 ? QStringView() : rest.left(tab);
         if (tab < 0 || sender.trimmed().isEmpty())
             continue; // someone joined, left or unsent a message

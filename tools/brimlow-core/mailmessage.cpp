@@ -172,6 +172,21 @@ struct Walker
     QString plain;
     QString html;
     QList<Transcript::Attachment> attachments;
+    // The first text part shown inline though it names a file, as older
+    // clients write a message's one text: the body when there is no other.
+    QString namedText;
+    qsizetype namedAt = -1; // its place among the attachments
+    qsizetype longest = -1; // bytes of a part read at most; -1 for all
+
+    QString body()
+    {
+        if (plain.isEmpty() && html.isEmpty() && namedAt >= 0) {
+            attachments.removeAt(namedAt);
+            namedAt = -1;
+            return namedText;
+        }
+        return plain.isEmpty() ? html : plain;
+    }
 
     void walk(const Headers &headers, const QByteArray &body, int depth)
     {
@@ -202,7 +217,9 @@ struct Walker
         if (fileName.isEmpty())
             fileName = parameter(contentType, "name");
         const bool attached = disposition.trimmed().toLower().startsWith("attachment") || !fileName.isEmpty();
-        const QByteArray content = decodeTransfer(body, headers.value("content-transfer-encoding"));
+        const QByteArray content = decodeTransfer(
+            longest >= 0 && body.size() > longest ? QByteArray(body.constData(), longest) : body,
+            headers.value("content-transfer-encoding"));
         if (!attached && (type.isEmpty() || type == "text/plain")) {
             if (plain.isEmpty())
                 plain = decodeCharset(content, parameter(contentType, "charset"));
@@ -212,6 +229,13 @@ struct Walker
         } else if (type.startsWith("image/")) {
             attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), content });
         } else if (attached) {
+            const bool text = type.isEmpty() || type == "text/plain" || type == "text/html";
+            if (text && namedAt < 0 && !disposition.trimmed().toLower().startsWith("attachment")) {
+                namedText = decodeCharset(content, parameter(contentType, "charset"));
+                if (type == "text/html")
+                    namedText = HtmlScanner::plainText(namedText);
+                namedAt = attachments.size();
+            }
             const QString name = MailMessage::decodeWords(fileName);
             attachments.append(
                 { MediaKind::fromStore(QString::fromLatin1(type), {}, name, MediaKind::Flag::None), {}, {} });
@@ -367,7 +391,7 @@ QString MailMessage::newText(const QString &body)
     return kept.trimmed();
 }
 
-std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
+std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype longestPart)
 {
     const auto [headers, body] = split(raw);
     MailMessage mail;
@@ -394,8 +418,9 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw)
         mail.sent = mail.sent || label.trimmed() == "sent";
 
     Walker walker;
+    walker.longest = longestPart;
     walker.walk(headers, body, 0);
-    mail.text = newText(walker.plain.isEmpty() ? walker.html : walker.plain);
+    mail.text = newText(walker.body());
     // A note sent in its subject alone ("Running late") says it there.
     if (mail.text.isEmpty())
         mail.text = decodeWords(headers.value("subject")).trimmed();

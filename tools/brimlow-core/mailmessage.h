@@ -24,8 +24,11 @@ struct MailMessage
     QList<Transcript::Attachment> attachments;
     bool sent = false; // Gmail marks the account's own mail "Sent"
 
-    // nullopt when the bytes hold no mail (no sender or no date).
-    static std::optional<MailMessage> parse(const QByteArray &raw);
+    // nullopt when the bytes hold no mail (no sender or no date). With
+    // longestPart, each part is read up to that many bytes alone, for
+    // counting: a mail of one part as long as the mailbox would otherwise
+    // be held several times over.
+    static std::optional<MailMessage> parse(const QByteArray &raw, qsizetype longestPart = -1);
 
     // The name to show for an address: its display name, else the address.
     QString nameOf(const QString &address) const;

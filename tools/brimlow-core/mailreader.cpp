@@ -116,7 +116,8 @@ QList<ChatLogReader::Chat> MailReader::read(const QString &path, Context &contex
     bool anyMail = false;
     const QByteArray bytes = ChatFile::bytes(path);
     for (const QByteArray &raw : split(bytes)) {
-        const auto mail = MailMessage::parse(raw);
+        const auto mail
+            = MailMessage::parse(raw, context.detail == Detail::Counts ? qsizetype(1) << 20 : qsizetype(-1));
         if (!mail)
             continue;
         anyMail = true;

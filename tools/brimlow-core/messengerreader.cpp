@@ -18,11 +18,14 @@ namespace {
 
 using Node = JsonTree::Node;
 
-// Notices the apps write as messages: reactions, and what became of a poll.
+// Notices the apps write as messages: reactions, calls, attachments sent
+// (which the message carries, when the download kept them) and what
+// became of a poll.
 bool isNotice(const QString &text)
 {
     static const QRegularExpression notices(
         QStringLiteral(R"(^(Reacted .+ to your message|Liked a message|.+ reacted .+ to your message|)"
+                       R"(.+ called you\.|.+ sent an attachment\.|)"
                        R"(.+['’]s poll has multiple updates\.|This poll is no longer available\.)$)"));
     return notices.match(text).hasMatch();
 }
@@ -73,8 +76,11 @@ void readClassic(const Node &root, const ThreadReader &files, ChatBuilder &build
             attachments.append(
                 { MediaKind::sticker(), files.located(message["sticker"]["uri"].string()), {} });
         QString text = MR::repaired(message["content"].string());
-        if (attachments.isEmpty() && isNotice(text))
-            continue;
+        if (isNotice(text)) {
+            if (attachments.isEmpty())
+                continue;
+            text.clear();
+        }
         const auto at = message["timestamp_ms"].integer();
         builder.add(at ? ChatTime::fromUnixMilliseconds(*at) : QString(),
             MR::repaired(message["sender_name"].string()), text, attachments);
@@ -96,9 +102,12 @@ void readNewer(const Node &root, const ThreadReader &files, ChatBuilder &builder
             const QString uri = item["uri"].string();
             attachments.append({ MediaKind::fromFileName(uri), files.located(uri), {} });
         }
-        const QString text = message["text"].string();
-        if (attachments.isEmpty() && isNotice(text))
-            continue;
+        QString text = message["text"].string();
+        if (isNotice(text)) {
+            if (attachments.isEmpty())
+                continue;
+            text.clear();
+        }
         const auto at = message["timestamp"].integer();
         builder.add(at ? ChatTime::fromUnixMilliseconds(*at) : QString(), message["senderName"].string(),
             text, attachments);

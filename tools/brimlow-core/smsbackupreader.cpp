@@ -8,10 +8,16 @@
 #include "mediakind.h"
 
 #include <QMap>
+#include <map>
+#include <phonenumbers/phonenumberutil.h>
+#include <set>
 
 namespace Brimlow {
 
 namespace {
+
+using i18n::phonenumbers::PhoneNumber;
+using i18n::phonenumbers::PhoneNumberUtil;
 
 const QString Owner = QStringLiteral("Me");
 
@@ -193,18 +199,79 @@ private:
     bool m_cut = false;
 };
 
-// One person written differently ("+1 555-0100", "5550100") is one thread.
-QString addressKey(const QString &address)
+// The people of a backup by their numbers. One person written differently
+// ("+358 40 1234567", "0401234567", "040-123 4567") is one key: numbers
+// are read in the phone's region, the one most of the numbers written
+// with a country code are of.
+class Numbers
 {
-    QString digits;
-    for (const QChar c : address) {
-        if (c.isDigit())
-            digits.append(c);
+public:
+    void count(const QString &address)
+    {
+        if (!address.trimmed().startsWith(QLatin1Char('+')))
+            return;
+        const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+        PhoneNumber number;
+        std::string region;
+        if (util.Parse(address.toStdString(), "ZZ", &number) != PhoneNumberUtil::NO_PARSING_ERROR)
+            return;
+        util.GetRegionCodeForNumber(number, &region);
+        std::string e164;
+        util.Format(number, PhoneNumberUtil::E164, &e164);
+        // Each person once, however many ways their number is written.
+        if (!region.empty() && region != "ZZ" && region != "001" && m_counted.insert(e164).second)
+            ++m_regions[region];
     }
-    if (digits.size() < 3 || digits.size() * 2 < address.trimmed().size())
-        return address.trimmed().toLower();
-    return digits.right(10);
-}
+
+    // The region the counted numbers are most of; none before, and then
+    // numbers are told apart by their last ten digits.
+    void settle()
+    {
+        int most = 0;
+        for (const auto &[region, times] : m_regions) {
+            if (times > most) {
+                most = times;
+                m_region = region;
+            }
+        }
+    }
+
+    QString key(const QString &address)
+    {
+        const auto known = m_keys.constFind(address);
+        if (known != m_keys.constEnd())
+            return *known;
+        return *m_keys.insert(address, keyOf(address));
+    }
+
+private:
+    QString keyOf(const QString &address) const
+    {
+        QString digits;
+        for (const QChar c : address) {
+            if (c.isDigit())
+                digits.append(c);
+        }
+        if (digits.size() < 3 || digits.size() * 2 < address.trimmed().size())
+            return address.trimmed().toLower();
+        if (!m_region.empty()) {
+            const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+            PhoneNumber number;
+            std::string e164;
+            if (util.Parse(address.toStdString(), m_region, &number) == PhoneNumberUtil::NO_PARSING_ERROR
+                && util.IsPossibleNumber(number)) {
+                util.Format(number, PhoneNumberUtil::E164, &e164);
+                return QString::fromStdString(e164);
+            }
+        }
+        return digits.right(10);
+    }
+
+    std::map<std::string, int> m_regions;
+    std::set<std::string> m_counted;
+    std::string m_region;
+    QHash<QString, QString> m_keys;
+};
 
 bool isUnknownName(const QString &name)
 {
@@ -288,9 +355,10 @@ Reach forEachMessage(const QByteArray &bytes, ChatLogReader::Detail detail, Take
 }
 
 // The contact names a backup gives, by address key.
-QHash<QString, QString> namesIn(const QByteArray &bytes)
+QHash<QString, QString> namesIn(const QByteArray &bytes, Numbers &numbers)
 {
-    QHash<QString, QString> names;
+    QHash<QString, QString> named;
+    QStringList order; // the addresses as they come, so that the last name given wins
     TagReader tags(bytes);
     // Where the file was cut, the names of the messages before it are all
     // there is.
@@ -299,30 +367,43 @@ QHash<QString, QString> namesIn(const QByteArray &bytes)
             continue;
         const QStringList addresses = tag->text("address").split(QLatin1Char('~'), Qt::SkipEmptyParts);
         const QStringList contacts = tag->text("contact_name").split(QLatin1String(", "));
+        for (const QString &address : addresses) {
+            if (!named.contains(address)) {
+                numbers.count(address);
+                named.insert(address, QString());
+                order.append(address);
+            }
+        }
         if (addresses.size() != contacts.size())
             continue;
         for (qsizetype i = 0; i < addresses.size(); ++i) {
             if (!isUnknownName(contacts.at(i)))
-                names.insert(addressKey(addresses.at(i)), contacts.at(i).trimmed());
+                named.insert(addresses.at(i), contacts.at(i).trimmed());
         }
+    }
+    numbers.settle();
+    QHash<QString, QString> names;
+    for (const QString &address : std::as_const(order)) {
+        if (const QString name = named.value(address); !name.isEmpty())
+            names.insert(numbers.key(address), name);
     }
     return names;
 }
 
 // One chat per phone number or group of numbers, the people named by
 // names: a first walk over the backup finds those, a second the messages.
-QList<ChatLogReader::Chat> threadsIn(
-    const QByteArray &bytes, const QHash<QString, QString> &names, ChatLogReader::Detail detail)
+QList<ChatLogReader::Chat> threadsIn(const QByteArray &bytes, const QHash<QString, QString> &names,
+    Numbers &numbers, ChatLogReader::Detail detail)
 {
     const auto nameOf
-        = [&](const QString &address) { return names.value(addressKey(address), address.trimmed()); };
+        = [&](const QString &address) { return names.value(numbers.key(address), address.trimmed()); };
     QMap<QString, ChatBuilder> threads;
     const Reach reach = forEachMessage(bytes, detail, [&](const Raw &raw, bool keep) {
         if (!keep || raw.addresses.isEmpty())
             return;
         QStringList keys;
         for (const QString &address : raw.addresses)
-            keys.append(addressKey(address));
+            keys.append(numbers.key(address));
         keys.sort();
         keys.removeDuplicates();
         ChatBuilder &thread = ChatBuilder::in(threads, keys.join(QLatin1Char('~')), detail);
@@ -365,7 +446,9 @@ QList<ChatLogReader::Chat> SmsBackupReader::read(const QString &path, Context &c
     // (ChatLogReader::Chat::endsEarly): a book that silently ends early
     // would look complete.
     try {
-        QList<Chat> chats = threadsIn(bytes, namesIn(bytes), context.detail);
+        Numbers numbers;
+        const QHash<QString, QString> names = namesIn(bytes, numbers);
+        QList<Chat> chats = threadsIn(bytes, names, numbers, context.detail);
         if (chats.isEmpty() && !QByteArrayView(bytes).trimmed().endsWith("</smses>"))
             throw Failure(ChatFile::damaged(path));
         return chats;

@@ -7,7 +7,9 @@
 #include "jsontree.h"
 #include "mediakind.h"
 
+#include <QDateTime>
 #include <QMap>
+#include <QTimeZone>
 
 namespace Brimlow {
 
@@ -29,11 +31,23 @@ QList<Transcript::Attachment> mediaOf(const Node &message)
     return {};
 }
 
+// "Created(microseconds)" holds microseconds in some downloads and
+// milliseconds in others; "Created" ("2026-03-07 18:19:57 UTC") says which.
 QString timeOf(const Node &message)
 {
-    if (const auto micro = message["Created(microseconds)"].integer())
-        return ChatTime::fromUnixMilliseconds(*micro / 1000);
-    return ChatTime::fromIso(message["Created"].string());
+    const QString created = message["Created"].string();
+    const auto count = message["Created(microseconds)"].integer();
+    if (!count)
+        return ChatTime::fromIso(created);
+    const QDateTime said = QDateTime::fromString(created.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    bool milliseconds = *count < 100'000'000'000'000; // before 1973 in microseconds
+    if (said.isValid()) {
+        QDateTime utc = said;
+        utc.setTimeZone(QTimeZone::utc());
+        const qint64 seconds = utc.toSecsSinceEpoch();
+        milliseconds = qAbs(*count / 1000 - seconds) < qAbs(*count / 1'000'000 - seconds);
+    }
+    return ChatTime::fromUnixMilliseconds(milliseconds ? *count : *count / 1000);
 }
 
 QString textOf(const Node &message)

@@ -77,7 +77,7 @@ public:
     }
 
 private:
-    enum class Capture { None, Title, From, Text };
+    enum class Capture { None, Title, From, Text, Question };
 
     bool within(QLatin1StringView className) const
     {
@@ -116,6 +116,7 @@ private:
             m_messageDepth = m_open.size() - 1;
             m_at.clear();
             m_text.clear();
+            m_question.clear();
             m_attachments.clear();
             m_from = has("joined") ? m_lastFrom : QString();
         } else if (m_messageDepth < 0 && has("text") && within(QLatin1StringView("page_header"))) {
@@ -126,6 +127,8 @@ private:
                 m_at = timeIn(tag.attribute(QLatin1StringView("title")));
             else if (has("from_name"))
                 beginCapture(Capture::From);
+            else if (has("question") && within(QLatin1StringView("media_poll")))
+                beginCapture(Capture::Question);
             else if (has("text") && m_text.isEmpty())
                 beginCapture(Capture::Text);
         } else if (m_messageDepth >= 0 && has("text") && m_text.isEmpty()
@@ -162,7 +165,10 @@ private:
             if (m_capture != Capture::None && depth == m_captureDepth)
                 endCapture(builder);
             if (depth == m_messageDepth) {
-                builder.add(m_at, m_from, m_text, m_attachments);
+                // A poll keeps its question, marked as one.
+                builder.add(m_at, m_from,
+                    m_text.isEmpty() && !m_question.isEmpty() ? QStringLiteral("📊 ") + m_question : m_text,
+                    m_attachments);
                 m_lastFrom = m_from;
                 m_messageDepth = -1;
             }
@@ -179,6 +185,8 @@ private:
             m_from = text;
         else if (m_capture == Capture::Text)
             m_text = text;
+        else if (m_capture == Capture::Question)
+            m_question = text;
         m_capture = Capture::None;
     }
 
@@ -193,6 +201,7 @@ private:
     QString m_from;
     QString m_lastFrom;
     QString m_text;
+    QString m_question;
     QList<Transcript::Attachment> m_attachments;
 };
 

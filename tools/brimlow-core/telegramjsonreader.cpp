@@ -16,6 +16,8 @@ namespace {
 
 using Node = JsonTree::Node;
 
+const QString pollMark = QStringLiteral("📊 ");
+
 // Texts are a string, or a list of strings and entities ({"type": "bold",
 // "text": …}) when they carry formatting or links.
 QString textOf(const Node &text)
@@ -91,7 +93,12 @@ public:
                 attachments.append({ MediaKind::photo(), located(message["photo"].string()), {} });
             if (message["file"].isString())
                 attachments.append({ kindOf(message), located(message["file"].string()), {} });
-            if (!builder.add(timeOf(message), from, textOf(message["text"]), attachments))
+            QString text = textOf(message["text"]);
+            // A poll keeps its question, marked as one.
+            if (const QString question = textOf(message["poll"]["question"]).trimmed();
+                text.trimmed().isEmpty() && !question.isEmpty())
+                text = pollMark + question;
+            if (!builder.add(timeOf(message), from, text, attachments))
                 continue;
             const bool owned = !m_ownerId.isEmpty()
                 ? fromId == m_ownerId

@@ -3,8 +3,24 @@
 #include "chatfile.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Brimlow {
+
+namespace {
+
+qsizetype longestLine = -1; // bytes decoded of a line at most; -1 for all
+
+} // namespace
+
+TextLines::LongLinesCut::LongLinesCut(qsizetype bytes)
+    : m_before(std::exchange(longestLine, bytes))
+{ }
+
+TextLines::LongLinesCut::~LongLinesCut()
+{
+    longestLine = m_before;
+}
 
 TextLines::TextLines(const QByteArray &bytes, Fallback fallback)
     : m_bytes(bytes)
@@ -37,7 +53,28 @@ bool TextLines::next()
         end = cr - data;
         after = end + 1 < size && data[end + 1] == '\n' ? end + 2 : end + 1;
     }
-    const QByteArrayView bytes(data + m_at, end - m_at);
+    QByteArrayView bytes(data + m_at, end - m_at);
+    QByteArray ends;
+    if (longestLine >= 0 && bytes.size() > longestLine) {
+        // Not inside a character.
+        const auto backToACharacter = [&](qsizetype at) {
+            while (at > 0 && (uchar(bytes.at(at)) & 0xC0) == 0x80)
+                --at;
+            return at;
+        };
+        qsizetype cut = backToACharacter(m_middle ? longestLine / 2 : longestLine);
+        if (!m_middle) {
+            bytes = bytes.first(cut);
+        } else {
+            qsizetype resume = backToACharacter(bytes.size() - longestLine / 2);
+            while (cut > 0 && bytes.at(cut - 1) == '"')
+                --cut;
+            while (resume < bytes.size() && bytes.at(resume) == '"')
+                ++resume;
+            ends = bytes.first(cut).toByteArray().append(bytes.sliced(resume));
+            bytes = ends;
+        }
+    }
     m_at = after;
     m_line.resize(bytes.size());
     const QChar *written = m_decoder.appendToBuffer(m_line.data(), bytes);

@@ -29,6 +29,27 @@ public:
     // Back before the first line, for a second pass.
     void rewind() { m_at = m_start; }
 
+    // Long lines cut in their middle rather than at their end, for
+    // comma-separated lines, whose quotes open and close at either end: the
+    // cut leaves whole runs of quotes out, so a quote left open stays open
+    // and one closed stays closed.
+    void cutInTheMiddle() { m_middle = true; }
+
+    // While one lives, lines are decoded up to their first bytes bytes
+    // alone: what counts messages needs no more of a line, and a message
+    // of one line as long as the file would take twice the file as text.
+    class LongLinesCut
+    {
+    public:
+        explicit LongLinesCut(qsizetype bytes);
+        ~LongLinesCut();
+        LongLinesCut(const LongLinesCut &) = delete;
+        LongLinesCut &operator=(const LongLinesCut &) = delete;
+
+    private:
+        qsizetype m_before;
+    };
+
 private:
     QByteArray m_bytes;
     qsizetype m_start = 0;
@@ -36,6 +57,7 @@ private:
     QString m_line;
     QStringDecoder m_decoder;
     Fallback m_fallback;
+    bool m_middle = false;
 };
 
 } // namespace Brimlow

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unicode/ucnv.h>
 
 namespace ChatExports {
 
@@ -32,6 +33,18 @@ std::function<QString(const QString &folder)> fileWriter(const QString &name, co
 std::function<QString(const QString &folder)> fileWriter(const QString &name, const QString &text)
 {
     return fileWriter(name, text.toUtf8());
+}
+
+QByteArray inCodePage(const QString &text, const char *codePage)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open(codePage, &status);
+    QByteArray bytes(text.size() * 4, Qt::Uninitialized);
+    const int32_t length = ucnv_fromUChars(converter, bytes.data(), int32_t(bytes.size()),
+        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
+    ucnv_close(converter);
+    bytes.truncate(U_SUCCESS(status) ? length : 0);
+    return bytes;
 }
 
 QList<Sample> samples()

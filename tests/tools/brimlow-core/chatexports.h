@@ -33,6 +33,9 @@ QList<Sample> samples();
 // before the words written in place of a message ("image omitted").
 inline const QString lrm = QStringLiteral("\u200E");
 
+// A text in one of the code pages ICU knows ("windows-949").
+QByteArray inCodePage(const QString &text, const char *codePage);
+
 // The photo's bytes, as every sample carries them.
 QByteArray photoBytes();
 

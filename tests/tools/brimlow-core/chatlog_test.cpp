@@ -115,7 +115,8 @@ TEST(ChatLog, RefusesWhatHoldsNoChat)
     write(dir.filePath(QStringLiteral("photos/IMG_0001.jpg")), "jpeg");
     EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("photos"))); }), sentence);
     write(dir.filePath(QStringLiteral("empty.txt")), "");
-    EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("empty.txt"))); }), sentence);
+    EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("empty.txt"))); }),
+        QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported."));
     // Only system lines: a chat file, but no message in it.
     write(dir.filePath(QStringLiteral("system.txt")), "1/31/25, 9:41 PM - Sam created group \"x\"\n");
     EXPECT_EQ(

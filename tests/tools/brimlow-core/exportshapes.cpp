@@ -449,7 +449,11 @@ QList<Shape> all()
         + QList<Shape> { lineUnquoted(), lineDateAfterABlankLine(), ircMixedEncodings(), dircproxy(), mirc(),
               gmailWithSubjectsAlone(), thunderbirdOfSubjectsAlone(), mailboxAfterABlankLine(),
               mailInLatin9(), telegramMediaLeftOut(), smsBackupCutShort(), signalExportCutShort(),
-              instagramPolls(), messengerPolls() };
+              instagramPolls(), messengerPolls() }
+    + telegramPolls() + QList<Shape> { snapchatInMilliseconds(), mailWithItsTextAsAnInlineFile() }
+    + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients()
+        + koreanAndJapaneseComputers() + QList<Shape> { kakaoTalkCsvOfAQuoteLeftOpen() }
+    + googleChatInOtherLanguages();
 }
 
 } // namespace ExportShapes

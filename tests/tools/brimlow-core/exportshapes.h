@@ -101,6 +101,48 @@ Shape whatsAppStoreOfAGroupOfTwoWriters();
 Shape smsBackupCutShort();
 Shape signalExportCutShort();
 
+// Telegram polls, each kept as its question: a chat's JSON, and a page in
+// Russian.
+QList<Shape> telegramPolls();
+
+// A Snapchat download whose "Created(microseconds)" holds milliseconds,
+// as current ones do.
+Shape snapchatInMilliseconds();
+
+// Mail whose one text part is inline and names a file, as older clients
+// write it.
+Shape mailWithItsTextAsAnInlineFile();
+
+// Exports that write a chat over numbered pages, their first page chosen:
+// Telegram's HTML, and a thread of Messenger's classic download.
+QList<Shape> pagesChosenOne();
+
+// An SMS backup of a Finnish phone where one person's number is written
+// with the country code and without it, in the ways Finns write it.
+Shape smsBackupOfNumbersWrittenTwoWays();
+
+// Logs of more IRC clients: HexChat's with its own lines; a bouncer's day
+// files, one of few lines of talk among its joins; and a WeeChat log that
+// begins with more joins and quits than anything else.
+QList<Shape> ircClients();
+
+// What the Korean and Japanese apps for computers write: a KakaoTalk
+// group with its lines of who came and went, a KakaoTalk chat in the Korean
+// code page of older Windows, LINE for Windows with spaces for tabs.
+QList<Shape> koreanAndJapaneseComputers();
+
+// A KakaoTalk CSV whose quote in its third message never closes: "chats"
+// says it reads 3 messages, as of a file cut short.
+Shape kakaoTalkCsvOfAQuoteLeftOpen();
+
+// Google Chat Takeouts of accounts in German, Hungarian, French and
+// Japanese, their dates in the account's language.
+QList<Shape> googleChatInOtherLanguages();
+
+// Messages of one line of megabytes, in WhatsApp text, a KakaoTalk CSV
+// and Telegram JSON: listed by their count as they export.
+QList<Shape> messagesOfOneLongLine();
+
 // Every shape above.
 QList<Shape> all();
 

@@ -163,21 +163,42 @@ TEST(ExportShapes, LineStartsADayOnlyAtADaysOwnLine)
     readsWhole(ExportShapes::lineDateAfterABlankLine());
 }
 
+TEST(ExportShapes, AMessageOfOneLongLineIsListedAndExportedWhole)
+{
+    for (const Shape &shape : ExportShapes::messagesOfOneLongLine())
+        readsWhole(shape);
+}
+
+TEST(ExportShapes, GoogleChatReadsTheDatesOfATakeoutInTheAccountsLanguage)
+{
+    for (const Shape &shape : ExportShapes::googleChatInOtherLanguages())
+        readsWhole(shape);
+}
+
+TEST(ExportShapes, KakaoTalkAndLineForComputersReadInTheirOwnLinesAndEncodings)
+{
+    for (const Shape &shape : ExportShapes::koreanAndJapaneseComputers())
+        readsWhole(shape);
+}
+
 TEST(ExportShapes, MircLeavesOutItsOwnLinesAndKeepsEachDay)
 {
     readsWhole(ExportShapes::mirc());
 }
 
-TEST(ExportShapes, IrcLogsReadLinesOfEitherEncodingAndTheLogsDircproxyWrites)
+TEST(ExportShapes, IrcLogsReadLinesOfEitherEncodingAndTheLogsOfEachClient)
 {
     readsWhole(ExportShapes::ircMixedEncodings());
     readsWhole(ExportShapes::dircproxy());
+    for (const Shape &shape : ExportShapes::ircClients())
+        readsWhole(shape);
 }
 
-TEST(ExportShapes, MailSaidInItsSubjectAloneIsAMessage)
+TEST(ExportShapes, MailSaidInItsSubjectOrInAnInlineFileIsAMessage)
 {
     readsWhole(ExportShapes::gmailWithSubjectsAlone());
     readsWhole(ExportShapes::thunderbirdOfSubjectsAlone());
+    readsWhole(ExportShapes::mailWithItsTextAsAnInlineFile());
 }
 
 TEST(ExportShapes, MetaNoticesAboutPollsAreLeftOutLikeTheOtherNotices)
@@ -197,27 +218,65 @@ TEST(ExportShapes, TelegramKeepsMessagesWhoseMediaTheExportLeftOut)
     readsWhole(ExportShapes::telegramMediaLeftOut());
 }
 
+TEST(ExportShapes, SnapchatDatesItsMessagesInTheUnitItsCreatedFieldAgreesWith)
+{
+    readsWhole(ExportShapes::snapchatInMilliseconds());
+}
+
+TEST(ExportShapes, APageChosenOfAnExportOfSeveralReadsItsOtherPagesWithItAndMessengerItsNotices)
+{
+    for (const Shape &shape : ExportShapes::pagesChosenOne())
+        readsWhole(shape);
+}
+
+TEST(ExportShapes, AnSmsBackupKnowsANumberWithAndWithoutItsCountryCodeAsOnePerson)
+{
+    readsWhole(ExportShapes::smsBackupOfNumbersWrittenTwoWays());
+}
+
+TEST(ExportShapes, TelegramKeepsAPollAsItsQuestion)
+{
+    for (const Shape &shape : ExportShapes::telegramPolls())
+        readsWhole(shape);
+}
+
 // Every whole message before the cut is read, and each chat of the file
 // says how many there were.
 TEST(ExportShapes, AFileCutShortGivesEveryMessageBeforeTheCutAndSaysSo)
 {
     readsWhole(ExportShapes::smsBackupCutShort(), "This file ends early: 49 messages were read.");
     readsWhole(ExportShapes::signalExportCutShort(), "This file ends early: 3 messages were read.");
+    readsWhole(ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen(), "This file ends early: 3 messages were read.");
 }
 
-// Nothing to read in a mailbox is said of a mailbox, not with an example
-// of WhatsApp's lines.
+// Nothing to read in a mailbox is said of a mailbox, in a JSON file of a
+// JSON file, and so on, not with an example of WhatsApp's lines.
 TEST(ExportShapes, AFileWithoutAChatIsToldInWordsOfItsKind)
 {
     QTemporaryDir dir;
     const QByteArray prose = "Notes for the trip\n\nBring boots and a flask.\n";
-    for (const auto &[name, sentence] :
-        { std::pair { QStringLiteral("notes.mbox"), "Error: There's no mail in that." },
-            std::pair { QStringLiteral("notes.txt"), "Error: There's no chat in that." } }) {
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        const char *sentence;
+    } refused[] = {
+        { QStringLiteral("notes.mbox"), prose, "Error: There's no mail in that." },
+        { QStringLiteral("notes.txt"), prose, "Error: There's no chat in that. Each message" },
+        { QStringLiteral("settings.json"), R"({"theme": "dark", "fontSize": 14})",
+            "Error: There's no chat in that JSON file." },
+        { QStringLiteral("#kahvila.log"), prose, "Error: There's no chat in that log. An IRC log" },
+        { QStringLiteral("empty.txt"), "\xEF\xBB\xBF\r\n\r\n", "Error: That file is empty" },
+        // Shift-JIS, which no reader knows.
+        { QStringLiteral("memo.txt"),
+            "\x83\x81\x83\x82\x81\x46\x96\xbe\x93\xfa\x82\xcd\x89\xef\x82\xa6\x82\xe9\x81\x48\n",
+            "Error: That file isn't written in an encoding this app reads:" },
+    };
+    for (const auto &[name, bytes, sentence] : refused) {
         SCOPED_TRACE(name.toStdString());
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(prose);
+        file.write(bytes);
         file.close();
         const ToolRun run = runTool({ "--log", file.fileName(), "chats", "--limit", "300" });
         EXPECT_NE(run.exitCode, 0);

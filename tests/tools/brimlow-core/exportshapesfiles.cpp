@@ -53,6 +53,46 @@ QByteArray telegramDay(int id, const QByteArray &day)
         + "\">\n      <div class=\"body details\">\n" + day + "\n      </div>\n     </div>\n";
 }
 
+// A Telegram page as the desktop app writes it around its messages.
+QByteArray telegramPage(const QByteArray &name, const QByteArray &history)
+{
+    return "<!DOCTYPE html>\n<html>\n <head>\n  <meta charset=\"utf-8\"/>\n  <title>Exported Data</title>\n"
+           " </head>\n <body>\n  <div class=\"page_wrap\">\n   <div class=\"page_header\">\n"
+           "    <div class=\"content\">\n     <div class=\"text bold\">\n"
+        + name + "\n     </div>\n    </div>\n   </div>\n   <div class=\"page_body chat_page\">\n"
+        + "    <div class=\"history\">\n" + history + "    </div>\n   </div>\n  </div>\n </body>\n</html>\n";
+}
+
+QByteArray telegramText(const QByteArray &text)
+{
+    return "       <div class=\"text\">\n" + text + "\n       </div>\n";
+}
+
+// A poll's box: its question, whether it is anonymous, the answers and the
+// votes.
+QByteArray telegramPoll(const QByteArray &question, const QList<QByteArray> &answers)
+{
+    QByteArray html = "       <div class=\"media_wrap clearfix\">\n        <div class=\"media_poll\">\n"
+                      "         <div class=\"question bold\">\n"
+        + question + "\n         </div>\n         <div class=\"details\">\nAnonymous poll\n         </div>\n";
+    for (const QByteArray &answer : answers)
+        html += "         <div class=\"answer\">\n- " + answer
+            + " <span class=\"details\">1 vote</span>\n"
+              "         </div>\n";
+    return html
+        + "         <div class=\"total details\">\n2 votes\n         </div>\n        </div>\n"
+          "       </div>\n";
+}
+
+QJsonObject telegramJsonMessage(int id, const QString &at, const QString &from, const QJsonValue &text)
+{
+    const QDateTime time = QDateTime::fromString(at, Qt::ISODate);
+    return { { "id", id }, { "type", "message" }, { "date", at },
+        { "date_unixtime", QString::number(QDateTime(time.date(), time.time(), Qt::UTC).toSecsSinceEpoch()) },
+        { "from", from }, { "from_id", from.startsWith(QLatin1String("Aino")) ? "user4001" : "user4002" },
+        { "text", text }, { "text_entities", QJsonArray() } };
+}
+
 } // namespace
 
 Shape mailboxAfterABlankLine()
@@ -245,6 +285,373 @@ Shape signalExportCutShort()
             line("2024-03-05T21:14:00", "Aino", "Moi!\nMitä kuuluu?")
                 + line("2024-03-05T21:15:00", "Me", "Hyvää 👋")
                 + line("2024-03-06T08:00:00", "Aino", "Huomenta") + last.left(last.size() / 2)) };
+}
+
+QList<Shape> telegramPolls()
+{
+    QJsonObject poll = telegramJsonMessage(2, "2019-12-24T09:06:00", "Aino Virtanen", "");
+    poll.insert("poll",
+        QJsonObject { { "question", "Milloin saunaan?" }, { "closed", false }, { "total_voters", 2 },
+            { "answers",
+                QJsonArray { QJsonObject { { "text", "Kuudelta" }, { "voters", 1 }, { "chosen", false } },
+                    QJsonObject { { "text", "Seitsemältä" }, { "voters", 1 }, { "chosen", true } } } } });
+    const QJsonObject chat { { "name", "Aino Virtanen" }, { "type", "personal_chat" }, { "id", 4001 },
+        { "messages",
+            QJsonArray { telegramJsonMessage(1, "2019-12-24T09:05:33", "Aino Virtanen", "Hyvää joulua! 🎄"),
+                poll, telegramJsonMessage(3, "2019-12-24T09:07:00", "Mikko Laine", "Seitsemältä!") } } };
+    const Shape json { QStringLiteral("Telegram JSON, a poll among the messages"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), {},
+            { "Aino Virtanen | 2019-12-24T09:05:33 | Hyvää joulua! 🎄",
+                "Aino Virtanen | 2019-12-24T09:06:00 | 📊 Milloin saunaan?",
+                "Mikko Laine | 2019-12-24T09:07:00 | Seitsemältä!" } } },
+        ChatExports::fileWriter(
+            QStringLiteral("ChatExport_2019-12-30/result.json"), QJsonDocument(chat).toJson()) };
+    const Shape html { QStringLiteral("Telegram HTML, a poll in Russian among the messages"),
+        { { QStringLiteral("Ольга Иванова"), QStringLiteral("Иван Петров"), QStringLiteral("Иван Петров"),
+            { "Ольга Иванова | 2019-12-31T18:00:00 | С наступающим!",
+                "Ольга Иванова | 2019-12-31T18:01:00 | 📊 Где встречаем Новый год?",
+                "Иван Петров | 2019-12-31T18:05:00 | У нас, конечно" } } },
+        ChatExports::fileWriter(QStringLiteral("ChatExport_2020-01-02/messages.html"),
+            telegramPage("Ольга Иванова",
+                telegramDay(-1, "31 December 2019")
+                    + telegramMessage(
+                        1, "31.12.2019 18:00:00 UTC+00:00", "Ольга Иванова", telegramText("С наступающим!"))
+                    + telegramMessage(2, "31.12.2019 18:01:00 UTC+00:00", {},
+                        telegramPoll("Где встречаем Новый год?", { "У нас", "На даче" }))
+                    + telegramMessage(3, "31.12.2019 18:05:00 UTC+00:00", "Иван Петров",
+                        telegramText("У нас, конечно")))) };
+    return { json, html };
+}
+
+Shape snapchatInMilliseconds()
+{
+    const auto message
+        = [](const QString &from, const QString &at, const QString &type, const QString &text) {
+              const QDateTime time(
+                  QDate::fromString(at.left(10), Qt::ISODate), QTime::fromString(at.mid(11)), Qt::UTC);
+              return QJsonObject { { "From", from }, { "Media Type", type },
+                  { "Created", time.toString("yyyy-MM-dd HH:mm:ss") + " UTC" }, { "Content", text },
+                  { "Conversation Title", QJsonValue() }, { "IsSender", from == "mikko.l" },
+                  { "Created(microseconds)", time.toMSecsSinceEpoch() + 417 } };
+          };
+    return { QStringLiteral("Snapchat, its microseconds field in milliseconds"),
+        { { QStringLiteral("aino.v"), QStringLiteral("mikko.l"), {},
+            { "aino.v | 2026-03-07T18:19:57 | moi! mitä teet?", "mikko.l | 2026-03-07T18:21:03 | kotona",
+                "aino.v | 2026-03-08T09:00:12 |  [photo]", "mikko.l | 2026-03-08T09:02:40 | kiva kuva" } } },
+        ChatExports::fileWriter(QStringLiteral("mydata/json/chat_history.json"),
+            QJsonDocument(
+                QJsonObject { { "aino.v",
+                    QJsonArray { message("aino.v", "2026-03-07 18:19:57", "TEXT", "moi! mitä teet?"),
+                        message("mikko.l", "2026-03-07 18:21:03", "TEXT", "kotona"),
+                        message("aino.v", "2026-03-08 09:00:12", "MEDIA", ""),
+                        message("mikko.l", "2026-03-08 09:02:40", "TEXT", "kiva kuva") } } })
+                .toJson()) };
+}
+
+Shape mailWithItsTextAsAnInlineFile()
+{
+    return { QStringLiteral("mbox, a mail's one text part inline with a file name"),
+        { { QStringLiteral("Jonas Weber & Lena Schmidt"), QStringLiteral("Lena Schmidt"),
+            QStringLiteral("Lena Schmidt"),
+            { "Jonas Weber | 2019-12-23T10:00:00 | Frohe Weihnachten, Lena!\nGrüße aus Köln",
+                "Lena Schmidt | 2019-12-23T11:30:00 | Danke, dir auch!",
+                "Jonas Weber | 2019-12-24T09:00:00 | Der Baum steht [photo]" } } },
+        ChatExports::fileWriter(QStringLiteral("Mail/Jonas.mbox"),
+            "From jonas@example.de Mon Dec 23 10:00:00 2019\n"
+            "Date: Mon, 23 Dec 2019 11:00:00 +0100\n"
+            "From: Jonas Weber <jonas@example.de>\n"
+            "To: Lena Schmidt <lena@example.de>\n"
+            "Subject: Weihnachten\n"
+            "MIME-Version: 1.0\n"
+            "Content-Type: text/plain; charset=ISO-8859-1; name=\"Nachricht.txt\"\n"
+            "Content-Disposition: inline; filename=\"Nachricht.txt\"\n"
+            "Content-Transfer-Encoding: quoted-printable\n\n"
+            "Frohe Weihnachten, Lena!\nGr=FC=DFe aus K=F6ln\n\n"
+            "From lena@example.de Mon Dec 23 11:30:00 2019\n"
+            "Date: Mon, 23 Dec 2019 11:30:00 +0000\n"
+            "From: Lena Schmidt <lena@example.de>\n"
+            "To: Jonas Weber <jonas@example.de>\n"
+            "Subject: Re: Weihnachten\n"
+            "Content-Type: text/plain; charset=UTF-8\n\n"
+            "Danke, dir auch!\n\n"
+            "From jonas@example.de Tue Dec 24 09:00:00 2019\n"
+            "Date: Tue, 24 Dec 2019 10:00:00 +0100\n"
+            "From: Jonas Weber <jonas@example.de>\n"
+            "To: Lena Schmidt <lena@example.de>\n"
+            "Subject: Baum\n"
+            "Content-Type: multipart/mixed; boundary=\"b2\"\n\n"
+            "--b2\nContent-Type: text/plain; charset=UTF-8; name=\"Text.txt\"\n"
+            "Content-Disposition: inline; filename=\"Text.txt\"\n\nDer Baum steht\n"
+            "--b2\nContent-Type: image/jpeg; name=\"Baum.jpg\"\n"
+            "Content-Disposition: attachment; filename=\"Baum.jpg\"\n"
+            "Content-Transfer-Encoding: base64\n\n"
+                + photoBytes().toBase64() + "\n--b2--\n\n") };
+}
+
+QList<Shape> pagesChosenOne()
+{
+    const Shape telegram { QStringLiteral("Telegram HTML of three pages, its first chosen"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), QStringLiteral("Mikko Laine"),
+            { "Aino Virtanen | 2019-12-24T09:05:33 | Hyvää joulua! 🎄",
+                "Mikko Laine | 2019-12-24T09:06:00 | Kiitos, samoin!",
+                "Aino Virtanen | 2019-12-25T14:30:00 | Sauna on lämmin",
+                "Mikko Laine | 2019-12-25T14:31:00 | Tulossa!",
+                "Aino Virtanen | 2020-01-01T00:00:12 | Hyvää uutta vuotta!" } } },
+        [](const QString &folder) {
+            const QString root = folder + QStringLiteral("/ChatExport_2020-01-02/");
+            writeFile(root + QStringLiteral("messages.html"),
+                telegramPage("Aino Virtanen",
+                    telegramDay(-1, "24 December 2019")
+                        + telegramMessage(1, "24.12.2019 09:05:33 UTC+00:00", "Aino Virtanen",
+                            telegramText("Hyvää joulua! 🎄"))
+                        + telegramMessage(2, "24.12.2019 09:06:00 UTC+00:00", "Mikko Laine",
+                            telegramText("Kiitos, samoin!"))
+                        + "     <a class=\"pagination block_link\" href=\"messages2.html\">\nNext messages\n"
+                          "     </a>\n"));
+            writeFile(root + QStringLiteral("messages2.html"),
+                telegramPage("Aino Virtanen",
+                    telegramDay(-2, "25 December 2019")
+                        + telegramMessage(3, "25.12.2019 14:30:00 UTC+00:00", "Aino Virtanen",
+                            telegramText("Sauna on lämmin"))
+                        + telegramMessage(
+                            4, "25.12.2019 14:31:00 UTC+00:00", "Mikko Laine", telegramText("Tulossa!"))));
+            writeFile(root + QStringLiteral("messages3.html"),
+                telegramPage("Aino Virtanen",
+                    telegramDay(-3, "1 January 2020")
+                        + telegramMessage(5, "01.01.2020 00:00:12 UTC+00:00", "Aino Virtanen",
+                            telegramText("Hyvää uutta vuotta!"))));
+            return root + QStringLiteral("messages.html");
+        } };
+    // Meta writes UTF-8's bytes as if each were a character.
+    const auto meta = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
+    const auto message
+        = [&](const QString &sender, const QString &at, const QString &text, const QJsonArray &photos = {}) {
+              QJsonObject written { { "sender_name", meta(sender) },
+                  { "timestamp_ms", QDateTime::fromString(at, Qt::ISODate).toMSecsSinceEpoch() },
+                  { "content", meta(text) }, { "type", "Generic" }, { "is_geoblocked_for_viewer", false } };
+              if (!photos.isEmpty())
+                  written.insert("photos", photos);
+              return written;
+          };
+    const auto thread = [&](const QJsonArray &messages) {
+        return QJsonDocument(
+            QJsonObject { { "participants",
+                              QJsonArray { QJsonObject { { "name", meta("Élodie Martin") } },
+                                  QJsonObject { { "name", "Tom Baker" } } } },
+                { "messages", messages }, { "title", meta("Élodie Martin") },
+                { "is_still_participant", true }, { "thread_path", "inbox/elodiemartin_1042" } })
+            .toJson();
+    };
+    // Its notices of a call and of an attachment sent, the attachment with it.
+    const Shape messenger { QStringLiteral("Messenger's thread of two pages, its first chosen"),
+        { { QStringLiteral("Tom Baker & Élodie Martin"), QStringLiteral("Tom Baker"),
+            QStringLiteral("Tom Baker"),
+            { "Élodie Martin | 2019-12-24T08:05:33 | Joyeux Noël ! 🎄",
+                "Tom Baker | 2019-12-24T08:20:00 | Merry Christmas!",
+                "Tom Baker | 2019-12-25T10:00:00 |  [photo]",
+                "Élodie Martin | 2019-12-26T20:15:00 | Merci pour tout",
+                "Tom Baker | 2019-12-26T20:16:00 | Anytime ❤️" } } },
+        [=](const QString &folder) {
+            const QString inbox = folder + QStringLiteral("/messages/inbox/elodiemartin_1042/");
+            // Newest first, the newest page first.
+            writeFile(inbox + QStringLiteral("message_1.json"),
+                thread({ message("Tom Baker", "2019-12-26T20:16:00Z", "Anytime ❤️"),
+                    message("Élodie Martin", "2019-12-26T20:15:00Z", "Merci pour tout"),
+                    message("Tom Baker", "2019-12-25T10:00:00Z", "Tom Baker sent an attachment.",
+                        { QJsonObject { { "uri", "messages/inbox/elodiemartin_1042/photos/1577268000.jpg" },
+                            { "creation_timestamp", 1577268000 } } }),
+                    message("Élodie Martin", "2019-12-25T09:30:00Z", "Élodie Martin called you.") }));
+            writeFile(inbox + QStringLiteral("message_2.json"),
+                thread({ message("Tom Baker", "2019-12-24T08:20:00Z", "Merry Christmas!"),
+                    message("Élodie Martin", "2019-12-24T08:05:33Z", "Joyeux Noël ! 🎄") }));
+            return inbox + QStringLiteral("message_1.json");
+        } };
+    return { telegram, messenger };
+}
+
+Shape smsBackupOfNumbersWrittenTwoWays()
+{
+    struct Sms
+    {
+        const char *address;
+        const char *name;
+        const char *at;
+        int type;
+        const char *body;
+    };
+    const QList<Sms> messages = { { "+358401234567", "Aino Virtanen", "2024-03-04T08:00:00", 1, "Huomenta!" },
+        { "0401234567", "Aino Virtanen", "2024-03-04T08:05:00", 2, "Huomenta 👋" },
+        { "+4915123456789", "Jonas Weber", "2024-03-04T09:00:00", 1, "Guten Morgen aus Berlin" },
+        { "040 123 4567", "(Unknown)", "2024-03-04T12:00:00", 1, "Lounas?" },
+        { "+358 50 7654321", "Mikko Laine", "2024-03-04T12:30:00", 1, "Sauna tänään?" },
+        { "+358401234567", "Aino Virtanen", "2024-03-04T12:31:00", 2, "Kyllä, kahdelta" },
+        { "+49 151 23456789", "Jonas Weber", "2024-03-04T13:00:00", 2, "Servus!" } };
+    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                     "<smses count=\"7\" backup_set=\"41d0\" backup_date=\"1709553600000\" type=\"full\">\n";
+    for (const Sms &sms : messages) {
+        const QDateTime at
+            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
+        xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
+            + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
+            + "\" subject=\"null\" body=\"" + sms.body
+            + "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"1\" status=\"-1\" locked=\"0\" "
+              "date_sent=\"0\" sub_id=\"1\" readable_date=\"\" contact_name=\""
+            + sms.name + "\" />\n";
+    }
+    return { QStringLiteral("SMS Backup & Restore, numbers with and without their country code"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Me"), {},
+              { "Aino Virtanen | 2024-03-04T08:00:00 | Huomenta!", "Me | 2024-03-04T08:05:00 | Huomenta 👋",
+                  "Aino Virtanen | 2024-03-04T12:00:00 | Lounas?",
+                  "Me | 2024-03-04T12:31:00 | Kyllä, kahdelta" } },
+            { QStringLiteral("Mikko Laine"), QStringLiteral("Me"), {},
+                { "Mikko Laine | 2024-03-04T12:30:00 | Sauna tänään?" } },
+            { QStringLiteral("Jonas Weber"), QStringLiteral("Me"), {},
+                { "Jonas Weber | 2024-03-04T09:00:00 | Guten Morgen aus Berlin",
+                    "Me | 2024-03-04T13:00:00 | Servus!" } } },
+        ChatExports::fileWriter(QStringLiteral("sms-20240304150000.xml"), xml + "</smses>\n") };
+}
+
+Shape kakaoTalkCsvOfAQuoteLeftOpen()
+{
+    // Fields are quoted where they hold a comma or a line break, and the
+    // third message's quote never closes: every row after it is its text.
+    QString rest;
+    for (int i = 0; i < 40; ++i)
+        rest += QStringLiteral("\n2024-03-06 %1:00:00,%2,메시지 %3")
+                    .arg(8 + i / 4, 2, 10, QLatin1Char('0'))
+                    .arg(i % 2 ? QStringLiteral("박민수") : QStringLiteral("이지은"))
+                    .arg(i);
+    return { QStringLiteral("KakaoTalk CSV, a quote left open"),
+        { { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
+            { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | 오늘, 어땠어?",
+                "이지은 | 2024-03-05T21:16:00 | 그가 \"곧 간다" + rest } } },
+        ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
+            QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,이지은,안녕\n"
+                           "2024-03-05 21:15:00,박민수,\"오늘, 어땠어?\"\n"
+                           "2024-03-05 21:16:00,이지은,\"그가 \"\"곧 간다")
+                + rest + QStringLiteral("\n")) };
+}
+
+QList<Shape> googleChatInOtherLanguages()
+{
+    struct Language
+    {
+        QString name;
+        QString me;
+        QString them;
+        QStringList
+            dates; // as the Takeout writes them, of 2015-02-15 21:54:36, 21:55:02 and 2015-02-16 08:03:00
+        QStringList texts;
+    };
+    const QList<Language> languages = {
+        { "German", "Lena Schmidt", "Jonas Weber",
+            { "Sonntag, 15. Februar 2015 um 21:54:36 UTC", "Sonntag, 15. Februar 2015 um 21:55:02 UTC",
+                "Montag, 16. Februar 2015 um 08:03:00 UTC" },
+            { "Hallo Lena!", "Hallo, wie geht's?", "Guten Morgen ☕" } },
+        { "Hungarian", "Nagy Péter", "Kovács Anna",
+            { "2015. február 15., vasárnap 21:54:36 UTC", "2015. február 15., vasárnap 21:55:02 UTC",
+                "2015. február 16., hétfő 8:03:00 UTC" },
+            { "Szia Péter!", "Szia, mi újság?", "Jó reggelt ☕" } },
+        { "French", "Tom Baker", "Élodie Martin",
+            { "dimanche 15 février 2015 à 21:54:36 UTC", "dimanche 15 février 2015 à 21:55:02 UTC",
+                "lundi 16 février 2015 à 08:03:00 UTC" },
+            { "Salut Tom !", "Salut, ça va ?", "Bonjour ☕" } },
+        { "Japanese", "佐藤 陽翔", "田中 由紀",
+            { "2015年2月15日日曜日 21:54:36 UTC", "2015年2月15日日曜日 21:55:02 UTC",
+                "2015年2月16日月曜日 8:03:00 UTC" },
+            { "こんばんは！", "元気？", "おはよう ☕" } },
+    };
+    const QStringList times = { "2015-02-15T21:54:36", "2015-02-15T21:55:02", "2015-02-16T08:03:00" };
+    QList<Shape> shapes;
+    for (const Language &language : languages) {
+        const QJsonObject me { { "name", language.me }, { "email", "me@example.com" },
+            { "user_type", "Human" } };
+        const QJsonObject them { { "name", language.them }, { "email", "them@example.com" },
+            { "user_type", "Human" } };
+        QJsonArray messages;
+        QList<Message> read;
+        for (int i = 0; i < 3; ++i) {
+            const QString &author = i == 1 ? language.me : language.them;
+            messages.append(
+                QJsonObject { { "creator", i == 1 ? me : them }, { "created_date", language.dates.at(i) },
+                    { "text", language.texts.at(i) }, { "topic_id", QStringLiteral("t%1").arg(i) } });
+            read.append(author + " | " + times.at(i) + " | " + language.texts.at(i));
+        }
+        shapes.append({ QStringLiteral("Google Chat Takeout in ") + language.name,
+            { { language.them, language.me, {}, read } }, [=](const QString &folder) {
+                const QString root = folder + QStringLiteral("/Takeout/Google Chat");
+                writeFile(root + QStringLiteral("/Users/User 1001/user_info.json"),
+                    QJsonDocument(QJsonObject { { "user", me }, { "membership_info", QJsonArray() } })
+                        .toJson());
+                writeFile(root + QStringLiteral("/Groups/DM 7Xk2/group_info.json"),
+                    QJsonDocument(QJsonObject { { "members", QJsonArray { them, me } } }).toJson());
+                writeFile(root + QStringLiteral("/Groups/DM 7Xk2/messages.json"),
+                    QJsonDocument(QJsonObject { { "messages", messages } }).toJson());
+                return folder + QStringLiteral("/Takeout");
+            } });
+    }
+    return shapes;
+}
+
+QList<Shape> messagesOfOneLongLine()
+{
+    // Three megabytes on one line, its quotes, escapes and characters of
+    // more than a byte all along it, where a line or a text cut short
+    // would break.
+    QString words;
+    while (words.size() < (3 << 20) / 8)
+        words += QStringLiteral("abc \"é\" ");
+    words += QStringLiteral("end");
+    QString escapedJson = words;
+    escapedJson.replace(QLatin1String("\""), QLatin1String("\\\""))
+        .replace(QStringLiteral("é"), QLatin1String("\\u00e9"));
+    QString quotedCsv = words;
+    quotedCsv.replace(QLatin1String("\""), QLatin1String("\"\""));
+    const Chat whatsApp { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"),
+        QStringLiteral("Mikko Laine"),
+        { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
+            "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
+    const Chat kakaoTalk { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"),
+        QStringLiteral("박민수"),
+        { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | " + words,
+            "이지은 | 2024-03-05T21:16:00 | 길다!" } };
+    const Chat telegram { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), {},
+        { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
+            "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
+    const auto telegramMessage = [](int id, const QString &at, const QString &from, const QString &text) {
+        const QDateTime time = QDateTime::fromString(at + QLatin1Char('Z'), Qt::ISODate);
+        return QStringLiteral(
+            "{\"id\": %1, \"type\": \"message\", \"date\": \"%2\", \"date_unixtime\": \"%3\", "
+            "\"from\": \"%4\", \"from_id\": \"user%5\", \"text\": \"%6\"}")
+            .arg(id)
+            .arg(at)
+            .arg(time.toSecsSinceEpoch())
+            .arg(from)
+            .arg(from.startsWith(QLatin1String("Aino")) ? 4001 : 4002)
+            .arg(text);
+    };
+    return {
+        { QStringLiteral("WhatsApp text, a message of one long line"), { whatsApp },
+            ChatExports::fileWriter(QStringLiteral("WhatsApp Chat with Aino Virtanen.txt"),
+                QStringLiteral(
+                    "24.12.2019 klo 9.05 - Aino Virtanen: Hei!\n24.12.2019 klo 9.06 - Mikko Laine: ")
+                    + words + QStringLiteral("\n24.12.2019 klo 9.07 - Aino Virtanen: Pitkä viesti!\n")) },
+        { QStringLiteral("KakaoTalk CSV, a message of one long line"), { kakaoTalk },
+            ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
+                QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,\"이지은\",\"안녕\"\n"
+                               "2024-03-05 21:15:00,\"박민수\",\"")
+                    + quotedCsv + QStringLiteral("\"\n2024-03-05 21:16:00,\"이지은\",\"길다!\"\n")) },
+        { QStringLiteral("Telegram JSON, a message of one long text"), { telegram },
+            ChatExports::fileWriter(QStringLiteral("ChatExport_2019-12-30/result.json"),
+                QStringLiteral("{\"name\": \"Aino Virtanen\", \"type\": \"personal_chat\", \"id\": 4001, "
+                               "\"messages\": [")
+                    + telegramMessage(1, "2019-12-24T09:05:00", "Aino Virtanen", "Hei!")
+                    + QStringLiteral(", ")
+                    + telegramMessage(2, "2019-12-24T09:06:00", "Mikko Laine", escapedJson)
+                    + QStringLiteral(", ")
+                    + telegramMessage(3, "2019-12-24T09:07:00", "Aino Virtanen", "Pitkä viesti!")
+                    + QStringLiteral("]}\n")) },
+    };
 }
 
 } // namespace ExportShapes

@@ -228,4 +228,126 @@ Shape mirc()
                            "Session Close: Mon Dec 27 19:00:00 2004\r\n")) };
 }
 
+QList<Shape> ircClients()
+{
+    const Shape hexChat { QStringLiteral("IRC, HexChat"),
+        { { QStringLiteral("#kahvila"), QStringLiteral("mikko"), QStringLiteral("mikko"),
+            { "mikko | 2019-12-24T23:58:00 | hei", "aino | 2019-12-24T23:59:10 | Hyvää joulua!",
+                "aino | 2019-12-25T00:01:00 | *halaa kaikkia*", "mikko | 2019-12-25T00:01:30 | kiitos ☕",
+                "aino | 2020-01-02T09:00:00 | huomenta" } } },
+        fileWriter(QStringLiteral("hexchat/logs/Libera/#kahvila.log"),
+            QStringLiteral("**** BEGIN LOGGING AT Tue Dec 24 23:57:12 2019\n\n"
+                           "Dec 24 23:57:12 *\tNow talking on #kahvila\n"
+                           "Dec 24 23:57:12 *\tTopic for #kahvila is: Joulu!\n"
+                           "Dec 24 23:57:12 *\tTopic for #kahvila set by aino (Mon Dec 23 20:00:00 2019)\n"
+                           "Dec 24 23:58:00 <mikko>\thei\n"
+                           "Dec 24 23:58:30 -->\taino (~aino@example.fi) has joined #kahvila\n"
+                           "Dec 24 23:59:10 <@aino>\tHyvää joulua!\n"
+                           "Dec 25 00:01:00 *\taino halaa kaikkia\n"
+                           "Dec 25 00:01:30 <mikko>\tkiitos ☕\n"
+                           "Dec 25 00:02:00 <--\taino (~aino@example.fi) has quit (Quit: hyvää yötä)\n"
+                           "Dec 25 00:02:10 -*-\tNickServ: You are now identified\n"
+                           "**** ENDING LOGGING AT Wed Dec 25 00:03:00 2019\n\n"
+                           "**** BEGIN LOGGING AT Thu Jan  2 08:59:00 2020\n\n"
+                           "Jan 02 08:59:00 *\taino (~aino@example.fi) has joined #kahvila\n"
+                           "Jan 02 09:00:00 <aino>\thuomenta\n")) };
+    // A bouncer's log of a day per file, one of them of two lines of talk
+    // among its joins and quits.
+    const Shape znc { QStringLiteral("IRC, ZNC's day files"),
+        { { QStringLiteral("#kahvila"), QStringLiteral("mikko"), QStringLiteral("mikko"),
+            { "mikko | 2019-12-24T23:58:00 | hei", "aino | 2019-12-24T23:59:10 | Hyvää joulua!",
+                "aino | 2019-12-25T10:00:00 | huomenta", "mikko | 2019-12-25T10:01:00 | moi",
+                "aino | 2019-12-25T10:02:00 | kahvia?" } } },
+        [](const QString &folder) {
+            const QString channel = folder + QStringLiteral("/znc/moddata/log/mikko/libera/#kahvila/");
+            ChatExports::writeFile(channel + QStringLiteral("2019-12-24.log"),
+                QStringLiteral("[23:55:01] *** Joins: mikko (~mikko@example.fi)\n"
+                               "[23:55:40] *** Joins: aino (~aino@example.fi)\n"
+                               "[23:58:00] <mikko> hei\n"
+                               "[23:59:10] <aino> Hyvää joulua!\n"
+                               "[23:59:59] *** Quits: aino (~aino@example.fi) (Quit: yö)\n")
+                    .toUtf8());
+            ChatExports::writeFile(channel + QStringLiteral("2019-12-25.log"),
+                QStringLiteral("[09:59:00] *** Joins: aino (~aino@example.fi)\n"
+                               "[10:00:00] <aino> huomenta\n"
+                               "[10:01:00] <mikko> moi\n"
+                               "[10:01:30] *** mikko sets mode: +o aino\n"
+                               "[10:02:00] <@aino> kahvia?\n")
+                    .toUtf8());
+            return folder + QStringLiteral("/znc");
+        } };
+    QString joins;
+    for (int i = 0; i < 100; ++i)
+        joins += QStringLiteral("2019-12-24 20:%1:00\t%2\tkayttaja%3 (~k%3@example.fi) %4\n")
+                     .arg(i / 2 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(i % 2 ? QStringLiteral("<--") : QStringLiteral("-->"))
+                     .arg(i / 2)
+                     .arg(i % 2 ? QStringLiteral("has quit (Ping timeout: 260 seconds)")
+                                : QStringLiteral("has joined #kahvila"));
+    const Shape weechat { QStringLiteral("IRC, WeeChat beginning with joins and quits"),
+        { { QStringLiteral("#kahvila"), QStringLiteral("mikko"), QStringLiteral("mikko"),
+            { "mikko | 2019-12-24T23:58:00 | hei", "aino | 2019-12-24T23:59:10 | Hyvää joulua!",
+                "mikko | 2019-12-25T00:01:00 | *halaa*" } } },
+        fileWriter(QStringLiteral("weechat/logs/irc.libera.#kahvila.weechatlog"),
+            joins
+                + QStringLiteral("2019-12-24 23:50:00\t--\tMode #kahvila [+nt] by aino\n"
+                                 "2019-12-24 23:58:00\tmikko\thei\n"
+                                 "2019-12-24 23:59:10\t@aino\tHyvää joulua!\n"
+                                 "2019-12-25 00:01:00\t *\tmikko halaa\n")) };
+    return { hexChat, znc, weechat };
+}
+
+QList<Shape> koreanAndJapaneseComputers()
+{
+    const Shape kakaoTalkGroup { QStringLiteral("KakaoTalk for PC, a group's lines of who came and went"),
+        { { QStringLiteral("이지은, 김철수 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
+            { "이지은 | 2024-03-05T21:14:00 | 다들 저녁 먹었어?",
+                "김철수 | 2024-03-05T21:15:00 | 안녕하세요!",
+                "박민수 | 2024-03-05T21:16:00 | 환영해요\n여기서 같이 얘기해요",
+                "이지은 | 2024-03-06T08:00:00 | 좋은 아침", "박민수 | 2024-03-06T08:05:00 |  [photo]" } } },
+        fileWriter(QStringLiteral("KakaoTalkChats.txt"),
+            QStringLiteral("가족 님과 카카오톡 대화\r\n저장한 날짜 : 2024-03-07 10:00:00\r\n\r\n"
+                           "--------------- 2024년 3월 5일 화요일 ---------------\r\n"
+                           "[이지은] [오후 9:14] 다들 저녁 먹었어?\r\n"
+                           "이지은님이 김철수님을 초대했습니다.\r\n"
+                           "[김철수] [오후 9:15] 안녕하세요!\r\n"
+                           "[박민수] [오후 9:16] 환영해요\r\n여기서 같이 얘기해요\r\n"
+                           "--------------- 2024년 3월 6일 수요일 ---------------\r\n"
+                           "[이지은] [오전 8:00] 좋은 아침\r\n"
+                           "김철수님이 나갔습니다.\r\n"
+                           "[박민수] [오전 8:05] 사진\r\n")) };
+    const Shape kakaoTalkCp949 { QStringLiteral("KakaoTalk for PC of older Windows, in the Korean code page"),
+        { { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
+            { "이지은 | 2013-05-01T21:14:00 | 안녕, 잘 지내?",
+                "박민수 | 2013-05-01T21:15:00 | 응! 주말에 보자",
+                "이지은 | 2013-05-02T07:30:00 | 좋아\n토요일 점심 어때?" } } },
+        fileWriter(QStringLiteral("KakaoTalkChats.txt"),
+            ChatExports::inCodePage(
+                QStringLiteral("이지은 님과 카카오톡 대화\r\n저장한 날짜 : 2013-05-02 10:00:00\r\n\r\n"
+                               "--------------- 2013년 5월 1일 수요일 ---------------\r\n"
+                               "[이지은] [오후 9:14] 안녕, 잘 지내?\r\n"
+                               "[박민수] [오후 9:15] 응! 주말에 보자\r\n"
+                               "--------------- 2013년 5월 2일 목요일 ---------------\r\n"
+                               "[이지은] [오전 7:30] 좋아\r\n토요일 점심 어때?\r\n"),
+                "windows-949")) };
+    const Shape lineWindows { QStringLiteral("LINE for Windows, spaces where the phones write tabs"),
+        { { QStringLiteral("Haruka Ito & Kenji Mori"), QStringLiteral("Kenji Mori"),
+            QStringLiteral("Kenji Mori"),
+            { "Haruka Ito | 2024-03-05T21:14:00 | Merry Christmas!",
+                "Kenji Mori | 2024-03-05T21:15:00 | Thanks, you too",
+                "Kenji Mori | 2024-03-05T21:16:00 | What time tomorrow?\nI can do noon",
+                "Haruka Ito | 2024-03-06T08:00:00 |  [photo]",
+                "Kenji Mori | 2024-03-06T08:01:00 | Great" } } },
+        fileWriter(QStringLiteral("[LINE] Chat with Haruka Ito.txt"),
+            QStringLiteral("[LINE] Chat history with Haruka Ito\r\nSaved on: 2024/03/07 10:00\r\n\r\n"
+                           "2024.03.05 Tuesday\r\n"
+                           "21:14 Haruka Ito Merry Christmas!\r\n"
+                           "21:15 Kenji Mori Thanks, you too\r\n"
+                           "21:16 Kenji Mori What time tomorrow?\r\nI can do noon\r\n\r\n"
+                           "2024.03.06 Wednesday\r\n"
+                           "08:00 Haruka Ito [Photo]\r\n"
+                           "08:01 Kenji Mori Great\r\n")) };
+    return { kakaoTalkGroup, kakaoTalkCp949, lineWindows };
+}
+
 } // namespace ExportShapes
