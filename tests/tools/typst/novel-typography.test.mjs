@@ -290,7 +290,8 @@ describe('messages as blocks of text', () => {
       const text = [...words.slice(0, n - 1), words.at(-1)].join(' ');
       rows.push([`2024-03-09 ${String(8 + n).padStart(2, '0')}:14`, n % 2 ? MAYA : SAM, `${text} ${text}`]);
     }
-    const emoji = [];
+    // And a message of one emoji alone, which has no cluster to hold.
+    const emoji = [['2024-03-10 07:00', SAM, '🎉']];
     for (let n = 1; n <= words.length; n++) {
       for (let e = 2; e <= 6; e++) {
         const at = `2024-03-10 ${String(8 + Math.floor(emoji.length / 6)).padStart(2, '0')}:${String(emoji.length % 60).padStart(2, '0')}`;
