@@ -34,6 +34,10 @@ packages=(
   # names and messages in scripts the book's faces lack: Chinese, Japanese
   # and Korean, and Thai; on screen and staged for the book
   fonts-wqy-microhei fonts-tlwg-loma-ttf
+  # and the other scripts a chat may hold (Arabic, Hebrew, the Indic scripts,
+  # Khmer, Lao, Myanmar, Georgian, Armenian, Ethiopic, and Greek and
+  # Cyrillic for the faces without them): Noto's serif and sans families
+  fonts-noto-core
   # the window: icons copied from Breeze at build time; a virtual display
   # for looking at screens and for running the app without one, and keys
   # typed into it for walking the app with the keyboard alone

@@ -8,6 +8,7 @@
 #include "model/library.h"
 #include "model/phonenumbers.h"
 #include "model/workingfolder.h"
+#include "project/forgetting.h"
 #include "project/typesetcache.h"
 #include "project/unfinishedbooks.h"
 #include "quitsignals.h"
@@ -42,9 +43,11 @@ App::App(const Options &options, QObject *parent)
     // The name of the desktop entry that is installed, whatever identifier
     // the build gives the keyring: docks and task bars find the icon by it.
     QApplication::setDesktopFileName(QStringLiteral("app.quorvel.Quorvel"));
-    // What killed runs left goes before anything is listed or run: their
-    // working folders, the messages unlocks and chat files left that no
-    // source names, and first exports that never became a book.
+    // What killed runs left goes before anything is listed or run: the
+    // sources they were forgetting, their working folders, the messages
+    // unlocks and chat files left that no source names, and first exports
+    // that never became a book.
+    Forgetting::resume();
     WorkingFolder::sweep();
     Backups::sweep();
     UnfinishedBooks::sweep();
@@ -56,6 +59,7 @@ App::App(const Options &options, QObject *parent)
     // the app and the window are built. The tool reads on every core, so
     // whatever can wait for its list does.
     m_library = new Library(this);
+    m_library->setKept(Forgetting::kept());
     loadLibrary();
     HeicImage::registerFormat();
     Style::apply();

@@ -8,6 +8,7 @@
 #include "flow/handoffview.h"
 #include "model/consent.h"
 #include "model/library.h"
+#include "project/forgetting.h"
 #include "project/project.h"
 #include "sourceadder.h"
 #include "ui/contentunavailable.h"
@@ -93,6 +94,8 @@ ContentView::ContentView(Library *library, QWidget *parent)
     connect(m_library, &Library::accessChanged, this, &ContentView::refresh);
     connect(m_library, &Library::addedChanged, this, &ContentView::refresh);
     connect(m_library, &Library::namesChanged, this, &ContentView::refresh);
+    connect(m_library, &Library::keptChanged, this, &ContentView::refresh);
+    connect(m_library, &Library::forgetting, this, &ContentView::closeSource);
     connect(m_library, &Library::conversationsChanged, this, [this] {
         const int count = int(m_library->conversations().size());
         refresh();
@@ -113,7 +116,10 @@ void ContentView::setOpener(Opener opener)
 
 ContentView::Route ContentView::route() const
 {
-    if (m_library->access() == Library::Access::Granted || !m_library->added().isEmpty())
+    // Books kept from forgotten sources are found in the list, even when
+    // nothing is left to read.
+    if (m_library->access() == Library::Access::Granted || !m_library->added().isEmpty()
+        || !m_library->kept().isEmpty())
         return Route::Split;
     if (m_library->access() == Library::Access::Unknown)
         return Route::Progress;
@@ -142,6 +148,21 @@ void ContentView::setSelection(const std::optional<QString> &id)
 
 void ContentView::bookDeleted()
 {
+    // A book kept from a forgotten source was listed by its folder alone,
+    // and the last thing its conversation's settings were kept for.
+    const std::optional<Conversation> kept
+        = m_project ? keptBook(m_project->conversation().id()) : std::nullopt;
+    if (kept) {
+        const QString id = kept->id();
+        QList<Conversation> left = m_library->kept();
+        left.removeIf([&](const Conversation &conversation) { return conversation.id() == id; });
+        m_library->setKept(left);
+        bool listed = false;
+        for (const Conversation &conversation : m_library->conversations())
+            listed = listed || conversation.id() == id;
+        if (!listed)
+            Forgetting::dropKept(*kept);
+    }
     m_project.reset();
     setSelection(std::nullopt);
     refresh();
@@ -153,7 +174,31 @@ std::optional<Conversation> ContentView::conversation(const QString &id) const
         if (conversation.id() == id)
             return conversation;
     }
+    return keptBook(id);
+}
+
+std::optional<Conversation> ContentView::keptBook(const QString &id) const
+{
+    for (const Conversation &conversation : m_library->kept()) {
+        if (conversation.id() == id)
+            return conversation;
+    }
     return std::nullopt;
+}
+
+void ContentView::closeSource(const Source &source)
+{
+    const auto isOf = [&](const Conversation &conversation) { return conversation.source.id == source.id; };
+    const std::optional<Conversation> selected = m_selection ? conversation(*m_selection) : std::nullopt;
+    if (m_project && isOf(m_project->conversation()))
+        m_project.reset();
+    if (m_opening && isOf(m_opening->conversation))
+        m_opening.reset();
+    if (m_openError && m_openError->first.startsWith(source.id + QLatin1Char(':')))
+        m_openError.reset();
+    if (selected && isOf(*selected))
+        setSelection(std::nullopt);
+    refresh();
 }
 
 void ContentView::open(const std::optional<QString> &id)
@@ -163,7 +208,8 @@ void ContentView::open(const std::optional<QString> &id)
     const std::optional<Conversation> chosen = conversation(*id);
     if (!chosen)
         return;
-    if (!Consent::mayRead(*id)) {
+    // A kept book is opened from its folder: nothing is read any more.
+    if (!keptBook(*id) && !Consent::mayRead(*id)) {
         m_project.reset();
         m_openError.reset();
         refresh();

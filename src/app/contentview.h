@@ -108,7 +108,11 @@ private:
     void refreshTitle();
     DetailKey wantedDetail() const;
     QWidget *buildDetail(const DetailKey &key);
+    // A conversation listed under its source, else a kept book's.
     std::optional<Conversation> conversation(const QString &id) const;
+    std::optional<Conversation> keptBook(const QString &id) const;
+    // The source is being forgotten: no screen of its conversations stays.
+    void closeSource(const Source &source);
 
     void open(const std::optional<QString> &id);
     QCoro::Task<void> openInBackground(Conversation conversation, quint64 ticket);

@@ -2,7 +2,7 @@
 
 #include "conversationlistmodel.h"
 #include "model/library.h"
-#include "project/unfinishedbooks.h"
+#include "project/forgetting.h"
 #include "sourceadder.h"
 #include "ui/controlpainter.h"
 #include "ui/hairline.h"
@@ -571,11 +571,10 @@ void ConversationList::askToForget(const Source &source)
             QStringLiteral("Quorvel deletes its copy of these messages. Books you've made from them stay."),
             QStringLiteral("Forget") },
         [library, source] {
+            // Books made stay; every conversation opened that never became
+            // one goes with the messages it copied.
             if (library)
-                library->forget(source);
-            // Books made stay; a first export that never became one goes
-            // with the messages it copied.
-            UnfinishedBooks::forget(source);
+                Forgetting::forget(library, source);
         });
     m_forgetting = question;
 }

@@ -2,8 +2,10 @@
 
 #include "model/day.h"
 #include "model/library.h"
+#include "model/text.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace {
 
@@ -22,8 +24,9 @@ ConversationListModel::ConversationListModel(Library *library, QObject *parent)
     : QAbstractItemModel(parent)
     , m_library(library)
 {
-    for (auto changed : { &Library::sourcesChanged, &Library::listsChanged, &Library::loadingSourcesChanged,
-             &Library::errorsChanged, &Library::namesChanged, &Library::accessChanged })
+    for (auto changed :
+        { &Library::sourcesChanged, &Library::listsChanged, &Library::loadingSourcesChanged,
+            &Library::errorsChanged, &Library::namesChanged, &Library::accessChanged, &Library::keptChanged })
         connect(library, changed, this, &ConversationListModel::rebuild);
     // The first date formatted sets ICU up for the locale; done now, while
     // the message tool reads the list, the list shows sooner once it is in.
@@ -35,7 +38,8 @@ QString ConversationListModel::title(const Source &source)
 {
     if (source.backup && source.date) {
         if (const std::optional<QDateTime> made = Day::internetDateTime(*source.date))
-            return source.name + QStringLiteral(", ") + Day::format(*made, QStringLiteral("yMMMd"));
+            return Text::isolated(source.name) + QStringLiteral(", ")
+                + Day::format(*made, QStringLiteral("yMMMd"));
     }
     return source.name;
 }
@@ -87,7 +91,32 @@ QList<ConversationListModel::Section> ConversationListModel::sections() const
             section.rows.append({ Kind::Notice, notice, {}, {} });
         sections.append(section);
     }
+    // Books made from sources since forgotten, unless a source added again
+    // lists their conversations.
+    QSet<QString> listed;
+    for (const Conversation &conversation : m_library->conversations())
+        listed.insert(conversation.id());
+    Section kept { keptSource(), keptSource().name, QStringLiteral("book.closed"), {} };
+    for (const Conversation &conversation : m_library->kept()) {
+        if (listed.contains(conversation.id()))
+            continue;
+        kept.rows.append({ Kind::Conversation, m_library->displayName(conversation),
+            QLocale().toString(qint64(conversation.messages)) + QStringLiteral(" messages since ")
+                + monthOf(conversation.first),
+            conversation.id() });
+    }
+    if (!kept.rows.isEmpty())
+        sections.append(kept);
     return sections;
+}
+
+const Source &ConversationListModel::keptSource()
+{
+    // No source's id: theirs are "mac", a device's identifier or "file-"
+    // and eight characters.
+    static const Source kept { QStringLiteral("kept"), QStringLiteral("Kept Books"), std::nullopt,
+        std::nullopt, QString(), false, std::nullopt };
+    return kept;
 }
 
 void ConversationListModel::rebuild()
@@ -133,6 +162,9 @@ QModelIndex ConversationListModel::sectionIndex(const QString &sourceId) const
 std::optional<Source> ConversationListModel::source(const QModelIndex &section) const
 {
     if (!section.isValid() || section.internalId() != 0 || section.row() >= m_sections.size())
+        return std::nullopt;
+    // The kept books' section is no source: nothing to forget there.
+    if (m_sections[section.row()].source == keptSource())
         return std::nullopt;
     return m_sections[section.row()].source;
 }

@@ -12,9 +12,10 @@ class Library;
 // The sidebar's rows, read from the library: one section per source, each
 // holding its one-to-one conversations in the message tool's order, or one
 // status line while it has none (loading, its error, or that it has none),
-// then what the tool said of a source it read only in part;
-// and, while the computer's own database can't be read, a last row that
-// says where it is read from. Group chats are never listed.
+// then what the tool said of a source it read only in part; a section of
+// the books made from sources since forgotten; and, while the computer's
+// own database can't be read, a last row that says where it is read from.
+// Group chats are never listed.
 class ConversationListModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     // A day key as abbreviated month and year ("Mar 2024"); other text
     // unchanged.
     static QString monthYear(const QString &day);
+    // What heads the last section, the books kept from forgotten sources.
+    static const Source &keptSource();
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;

@@ -1,5 +1,6 @@
 #include "bookpage.h"
 
+#include "model/text.h"
 #include "project/volumeplan.h"
 #include "ui/style.h"
 
@@ -135,7 +136,7 @@ QString names(const BookFile &book)
 {
     QStringList all;
     for (const BookFile::Person &person : book.people)
-        all << person.name;
+        all << Text::isolated(person.name);
     return all.join(QStringLiteral(" & "));
 }
 

@@ -3,6 +3,7 @@
 #include "flow/handoffslot.h"
 #include "model/consent.h"
 #include "model/day.h"
+#include "model/text.h"
 #include "ui/centredcolumn.h"
 #include "ui/checklabel.h"
 #include "ui/icons.h"
@@ -64,20 +65,21 @@ QHBoxLayout *explainedButton(QPushButton *button, const QString &explanation)
 
 QString okToPrintText(const QString &name)
 {
-    return QStringLiteral("I'm in this conversation, and ") + name
+    return QStringLiteral("I'm in this conversation, and ") + Text::isolated(name)
         + QStringLiteral(" is happy to be in a printed book.");
 }
 
 QString pickerItem(const QString &name, int messages)
 {
-    return name + QStringLiteral(" (") + Style::number(messages) + QStringLiteral(" messages)");
+    return Text::isolated(name) + QStringLiteral(" (") + Style::number(messages)
+        + QStringLiteral(" messages)");
 }
 
 QString readsText(const Conversation &conversation, const QString &name)
 {
-    return QStringLiteral("To make it, Quorvel reads your messages with ") + name + QStringLiteral(": ")
-        + Style::number(conversation.messages) + QStringLiteral(" of them, going back to ")
-        + longDay(conversation.first)
+    return QStringLiteral("To make it, Quorvel reads your messages with ") + Text::isolated(name)
+        + QStringLiteral(": ") + Style::number(conversation.messages)
+        + QStringLiteral(" of them, going back to ") + longDay(conversation.first)
         + QStringLiteral(". It reads them here, on this computer. Nothing is sent anywhere until you order, "
                          "and then only the finished book.");
 }
@@ -105,7 +107,7 @@ ConsentView::ConsentView(
     : QWidget(parent)
     , m_conversation(conversation)
     , m_actions(std::move(actions))
-    , m_title(Style::label(QStringLiteral("Make a book with ") + name, Style::Text::Title))
+    , m_title(Style::label(QStringLiteral("Make a book with ") + Text::isolated(name), Style::Text::Title))
     , m_reads(Style::label(readsText(conversation, name), Style::Text::Title3, Style::Tone::Secondary))
     , m_okToPrint(new QCheckBox)
     , m_okToPrintLabel(new CheckLabel(okToPrintText(name), m_okToPrint))
@@ -240,7 +242,7 @@ void ConsentView::addOtherWays(QVBoxLayout *stack)
 
 void ConsentView::setName(const QString &name)
 {
-    m_title->setText(QStringLiteral("Make a book with ") + name);
+    m_title->setText(QStringLiteral("Make a book with ") + Text::isolated(name));
     m_reads->setText(readsText(m_conversation, name));
     m_okToPrintLabel->setText(okToPrintText(name));
     m_okToPrint->setAccessibleName(m_okToPrintLabel->text());

@@ -1,5 +1,6 @@
 #include "printconsentsheet.h"
 
+#include "model/text.h"
 #include "ui/checklabel.h"
 #include "ui/style.h"
 
@@ -31,7 +32,8 @@ PrintConsentSheet::PrintConsentSheet(const QString &name, QWidget *parent)
     row->setSpacing(6);
     m_okToPrint = new QCheckBox(this);
     m_okToPrint->setAccessibleName(
-        QStringLiteral("I'm in this conversation, and %1 is happy to be in a printed book.").arg(name));
+        QStringLiteral("I'm in this conversation, and %1 is happy to be in a printed book.")
+            .arg(Text::isolated(name)));
     row->addWidget(m_okToPrint, 0, Qt::AlignTop);
     row->addWidget(new CheckLabel(m_okToPrint->accessibleName(), m_okToPrint, this), 1);
     body()->addLayout(row);

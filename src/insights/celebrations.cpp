@@ -2,6 +2,7 @@
 
 #include "characters.h"
 #include "model/day.h"
+#include "model/text.h"
 #include "phrasematcher.h"
 
 #include <QHash>
@@ -190,8 +191,8 @@ QString milestoneQuote(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (Characters::count(trimmed) < 61)
-        return trimmed;
-    return Characters::left(trimmed, 58) + QStringLiteral("\u2026");
+        return Text::isolated(trimmed);
+    return Text::isolated(Characters::left(trimmed, 58) + QStringLiteral("\u2026"));
 }
 
 // Messages grouped under a key, keys in the order first met.
@@ -363,7 +364,8 @@ QList<Celebration> find(
             landings.append({ m, place(QStringLiteral("landed in "), *message.text) });
     }
 
-    QList<Celebration> result = wishes(wished, messages, them);
+    // The name as a unit of its own in the titles around it.
+    QList<Celebration> result = wishes(wished, messages, Text::isolated(them));
 
     for (qsizetype h = 0; h < holidays.size(); ++h) {
         const QString &key = holidays.key(h);

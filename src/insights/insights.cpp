@@ -3,6 +3,7 @@
 #include "celebrations.h"
 #include "messageclock.h"
 #include "model/day.h"
+#include "model/text.h"
 #include "moments.h"
 #include "tally.h"
 
@@ -141,8 +142,10 @@ Insights Insights::read(const BookFile &book)
     insights.firstLove = tally.firstLove;
 
     const Moments::Runs runs = Moments::runs(tally.days);
-    insights.moments = Moments::cards(tally, runs, insights.them);
-    insights.receiptLines = Moments::receipt(tally, runs, insights.them);
+    // The name as a unit of its own in the sentences around it.
+    const QString them = Text::isolated(insights.them);
+    insights.moments = Moments::cards(tally, runs, them);
+    insights.receiptLines = Moments::receipt(tally, runs, them);
     insights.celebrations = Celebrations::find(book.messages, tally.loweredTexts, insights.them);
     if (tally.latest)
         insights.latestNight = Moments::clock(tally.latestMinutes) + QStringLiteral(" AM");

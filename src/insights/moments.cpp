@@ -2,6 +2,7 @@
 
 #include "characters.h"
 #include "model/day.h"
+#include "model/text.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -21,8 +22,8 @@ QString quote(const BookFile::Message &message)
 {
     const QString text = message.text.value_or(QString()).trimmed();
     if (Characters::count(text) <= 80)
-        return u'\u201C' + text + u'\u201D';
-    return u'\u201C' + Characters::left(text, 78) + QStringLiteral("\u2026\u201D");
+        return u'\u201C' + Text::isolated(text) + u'\u201D';
+    return u'\u201C' + Text::isolated(Characters::left(text, 78) + u'\u2026') + u'\u201D';
 }
 
 // A run of ASCII digits as a number, or -1.

@@ -2,6 +2,8 @@
 
 #include "json.h"
 
+#include <QJsonArray>
+
 using namespace Json;
 
 namespace {
@@ -71,6 +73,32 @@ Conversation Conversation::fromJson(const QJsonObject &snakeCase)
     conversation.notice = optionalString(object, "notice");
     conversation.source = Source::mac();
     return conversation;
+}
+
+QJsonObject Conversation::toJson() const
+{
+    QJsonArray ids;
+    for (const qint64 chatId : chatIds)
+        ids.append(chatId);
+    QJsonObject object { { QStringLiteral("key"), key }, { QStringLiteral("group"), group },
+        { QStringLiteral("chat_ids"), ids },
+        { QStringLiteral("services"), QJsonArray::fromStringList(services) },
+        { QStringLiteral("messages"), messages }, { QStringLiteral("first"), first },
+        { QStringLiteral("last"), last } };
+    if (name)
+        object.insert(QStringLiteral("name"), *name);
+    if (people) {
+        QJsonArray written;
+        for (const LogPerson &person : *people)
+            written.append(QJsonObject {
+                { QStringLiteral("name"), person.name }, { QStringLiteral("messages"), person.messages } });
+        object.insert(QStringLiteral("people"), written);
+    }
+    if (them)
+        object.insert(QStringLiteral("them"), *them);
+    if (notice)
+        object.insert(QStringLiteral("notice"), *notice);
+    return object;
 }
 
 QList<Conversation> Conversation::listFromJson(const QByteArray &bytes)

@@ -11,8 +11,8 @@
 #include <optional>
 
 // One conversation of a source, as the message tool's "chats" answer lists
-// it. Read only, never written. The answer's keys are snake case
-// ("chat_ids"); reading converts them to the field names.
+// it. The answer's keys are snake case ("chat_ids"); reading converts them
+// to the field names. Written only where a book outlives its source.
 struct Conversation
 {
     // A sender with the number of messages they wrote.
@@ -54,6 +54,9 @@ struct Conversation
     QString id() const;
 
     static Conversation fromJson(const QJsonObject &object);
+    // The fields as the tool's answer has them, snake case; the source is
+    // not among them.
+    QJsonObject toJson() const;
     // A whole "chats" answer; one bad conversation fails the list.
     static QList<Conversation> listFromJson(const QByteArray &bytes);
 

@@ -179,6 +179,12 @@ void Defaults::remove(const QString &key)
     change(key, [](const std::optional<QJsonValue> &) { return std::nullopt; });
 }
 
+QStringList Defaults::keys() const
+{
+    QMutexLocker lock(&m_mutex);
+    return values().keys();
+}
+
 const QJsonObject &Defaults::values() const
 {
     // Another window's change puts a new file in place; only then is it

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
@@ -55,6 +56,8 @@ public:
     bool changeData(const QString &key, const DataChange &change);
 
     void remove(const QString &key);
+    // Every key the store holds now, in no particular order.
+    QStringList keys() const;
 
 private:
     Q_DISABLE_COPY_MOVE(Defaults)

@@ -264,6 +264,9 @@ QCoro::Task<void> Library::keep(Source source)
 QCoro::Task<void> Library::forget(Source source)
 {
     QPointer<Library> self(this);
+    emit forgetting(source);
+    if (!self)
+        co_return;
     co_await Backups::forget(source);
     if (!self)
         co_return;
@@ -272,6 +275,14 @@ QCoro::Task<void> Library::forget(Source source)
     setAdded(withoutId(m_added, source.id));
     setList(source.id, std::nullopt);
     Backups::drop(source.id);
+}
+
+void Library::setKept(const QList<Conversation> &kept)
+{
+    if (kept == m_kept)
+        return;
+    m_kept = kept;
+    emit keptChanged();
 }
 
 void Library::checkAccess()

@@ -65,6 +65,12 @@ public:
     QList<Source> sources() const;
     // The lists of sources(), in that order.
     QList<Conversation> conversations() const;
+    // The conversations of books made from sources the user has since
+    // forgotten, each with the source it was read from: the books stay, to
+    // be opened from their folders and deleted. Whoever keeps the books
+    // says which they are.
+    QList<Conversation> kept() const { return m_kept; }
+    void setKept(const QList<Conversation> &kept);
 
     // Demo mode, or: the development sources, the access probe, then every
     // source's conversations side by side with the contact names. Never
@@ -78,6 +84,7 @@ public:
     // list can't be saved with a new source in it.
     QCoro::Task<void> add(Source source);
     // Removes a source with its files, keychain item and conversations.
+    // forgetting() goes out first, so that no screen of them stays.
     QCoro::Task<void> forget(Source source);
     // Whether the Messages database opens for reading.
     void checkAccess();
@@ -112,6 +119,9 @@ signals:
     // The derived properties, when their value changed.
     void sourcesChanged();
     void conversationsChanged();
+    void keptChanged();
+    // A source is being forgotten: every screen of its conversations closes.
+    void forgetting(const Source &source);
 
 private:
     // Which load of a source is the newest, and how many run.
@@ -144,6 +154,7 @@ private:
     QSet<QString> m_loadingSources;
     QHash<QString, QString> m_errors;
     QHash<QString, QString> m_names;
+    QList<Conversation> m_kept;
     QHash<QString, Pending> m_pending;
     quint64 m_newestNames = 0;
 };

@@ -40,6 +40,8 @@ bool isBlank(QStringView text)
 
 QString isolated(const QString &text)
 {
+    if (text.startsWith(QChar(0x2068)) && text.endsWith(QChar(0x2069)))
+        return text;
     for (const char32_t c : text.toUcs4()) {
         const QChar::Direction direction = QChar::direction(c);
         if (direction == QChar::DirR || direction == QChar::DirAL)

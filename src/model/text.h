@@ -17,8 +17,10 @@ bool isBlank(QStringView text);
 bool hasLetter(QStringView text);
 // The text as a unit of its own in a line of another direction: a Hebrew
 // or Arabic name followed by "1 MIN" would otherwise take the number into
-// its own right-to-left run and show it before the name. Unchanged when
-// the text has no right-to-left letter.
+// its own right-to-left run and show it before the name, and "נור texted
+// first" would read as a right-to-left line. Unchanged when the text has no
+// right-to-left letter or is isolated already. Every sentence the app
+// composes around a name or a quoted message puts it in through this.
 QString isolated(const QString &text);
 
 } // namespace Text

@@ -12,7 +12,12 @@ namespace PdfExport {
 QString suggestedName(const QString &title)
 {
     static const QString suffix = QStringLiteral(".pdf");
-    QString name = QString(title).replace(QLatin1Char('/'), QLatin1Char('-')).trimmed();
+    QString name = QString(title).replace(QLatin1Char('/'), QLatin1Char('-'));
+    // A title may keep a name apart with marks of direction, which print
+    // nothing; in a file name they would only hide what it reads.
+    for (char16_t mark = 0x2066; mark <= 0x2069; ++mark)
+        name.remove(QChar(mark));
+    name = name.trimmed();
     while (name.startsWith(QLatin1Char('.')))
         name = name.mid(1).trimmed();
     if (name.isEmpty())

@@ -1,6 +1,7 @@
 #include "shippingstep.h"
 
 #include "model/day.h"
+#include "model/text.h"
 #include "project/clock.h"
 #include "ui/card.h"
 #include "ui/segmentedcontrol.h"
@@ -55,7 +56,7 @@ QString ShippingStep::arrival(const QList<int> &days)
 
 QString ShippingStep::them() const
 {
-    return m_model->insights() ? m_model->insights()->them : QStringLiteral("Them");
+    return m_model->insights() ? Text::isolated(m_model->insights()->them) : QStringLiteral("Them");
 }
 
 void ShippingStep::rebuild()

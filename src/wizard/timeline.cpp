@@ -148,11 +148,28 @@ bool Timeline::picked(const Order &order, const Celebration &celebration)
     return false;
 }
 
+qsizetype Timeline::pickAt(
+    const QList<Order::MomentPick> &picks, const QString &addon, const Celebration &celebration)
+{
+    const auto unmarked = [](QString title) {
+        for (char16_t mark = 0x2066; mark <= 0x2069; ++mark)
+            title.remove(QChar(mark));
+        return title;
+    };
+    const QString title = unmarked(celebration.title);
+    for (qsizetype i = 0; i < picks.size(); ++i) {
+        const Order::MomentPick &pick = picks[i];
+        if (pick.addon == addon && pick.day == celebration.day && unmarked(pick.title) == title)
+            return i;
+    }
+    return -1;
+}
+
 Order Timeline::toggled(Order order, const QString &addon, const Celebration &celebration)
 {
     QList<Order::MomentPick> moments = order.moments.value_or(QList<Order::MomentPick>());
     const Order::MomentPick pick { addon, celebration.day, celebration.title };
-    if (const qsizetype at = moments.indexOf(pick); at >= 0) {
+    if (const qsizetype at = pickAt(moments, addon, celebration); at >= 0) {
         moments.removeAt(at);
         order.moments = moments.isEmpty() ? std::nullopt : std::optional(moments);
     } else {

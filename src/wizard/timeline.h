@@ -43,6 +43,10 @@ public:
     // The order with the add-on for the celebration marked, or unmarked when
     // it already was; moments absent rather than empty.
     static Order toggled(Order order, const QString &addon, const Celebration &celebration);
+    // Where picks hold the add-on for the celebration, or -1. A title saved
+    // before its name was kept apart by marks of direction still matches.
+    static qsizetype pickAt(
+        const QList<Order::MomentPick> &picks, const QString &addon, const Celebration &celebration);
     // The add-ons of the price list made from a day, in its order.
     static QList<Pricing::Addon> madeAddons(const std::optional<Pricing> &pricing);
 

@@ -1,5 +1,6 @@
 #include "timelinecard.h"
 
+#include "timeline.h"
 #include "ui/clampedlabel.h"
 #include "ui/hairline.h"
 #include "ui/icons.h"
@@ -107,7 +108,7 @@ void TimelineCard::refresh(const Order &order)
     const QList<Order::MomentPick> moments = order.moments.value_or(QList<Order::MomentPick>());
     for (QPushButton *button : m_addButtons) {
         const QString id = button->property("addon").toString();
-        const bool added = moments.contains(Order::MomentPick { id, m_celebration.day, m_celebration.title });
+        const bool added = Timeline::pickAt(moments, id, m_celebration) >= 0;
         int price = 0;
         for (const Pricing::Addon &addon : m_made) {
             if (addon.id == id)

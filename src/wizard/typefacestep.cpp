@@ -3,8 +3,8 @@
 #include "project/project.h"
 #include "ui/card.h"
 #include "ui/clampedlabel.h"
+#include "ui/scriptfaces.h"
 #include "ui/style.h"
-#include "wizardlook.h"
 #include "wizardmodel.h"
 
 #include <QHBoxLayout>
@@ -34,11 +34,38 @@ const QList<LayoutChoice> &layouts()
     return list;
 }
 
-// A rounded sheet of paper, near-white in either appearance.
+// The far margin the book leaves beside a message: the user's stop this
+// share of the measure short of the right, everyone else's start this
+// share in, as the book's message layout sets them
+// (templates/novel/messages.typ).
+constexpr qreal farMargin = 0.22;
+
+// A rounded sheet of paper, near-white in either appearance, with two
+// messages on it set as the book sets them: in the book layout mine from
+// the left edge, theirs from one indent in, both ragged right; in the chat
+// room both from the left edge. A right-to-left message runs from its
+// column's right edge instead, ragged left (see setSample).
 class Paper : public QWidget
 {
 public:
-    using QWidget::QWidget;
+    enum class Sides { Apart, Together };
+
+    Paper(ClampedLabel *mine, ClampedLabel *theirs)
+        : m_mine(mine)
+        , m_theirs(theirs)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(12, 12, 12, 12);
+        column->setSpacing(4);
+        column->addWidget(mine);
+        column->addWidget(theirs);
+    }
+
+    void setSides(Sides sides)
+    {
+        m_sides = sides;
+        placeLines();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -49,30 +76,57 @@ protected:
         painter.setBrush(QColor(0xfc, 0xfc, 0xfc));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        placeLines();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    void placeLines()
+    {
+        const int measure = contentsRect().width() - layout()->contentsMargins().left()
+            - layout()->contentsMargins().right();
+        const int margin = m_sides == Sides::Apart ? qRound(measure * farMargin) : 0;
+        m_mine->setContentsMargins(0, 0, margin, 0);
+        m_theirs->setContentsMargins(margin, 0, 0, 0);
+    }
+
+    ClampedLabel *m_mine;
+    ClampedLabel *m_theirs;
+    Sides m_sides = Sides::Apart;
 };
 
 // Two messages on paper: always black on near-white, whatever the
-// appearance, as they will be printed.
+// appearance, as they will be printed, with the faces the book prints other
+// scripts in.
 QWidget *sampleView(const QString &family, QList<ClampedLabel *> &lines)
 {
-    auto *paper = new Paper;
-    paper->setObjectName(QStringLiteral("sample"));
-    auto *column = new QVBoxLayout(paper);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(4);
-    QFont face = WizardLook::withEmoji(QFont(family));
+    QFont face = ScriptFaces::withScripts(QFont(family), ScriptFaces::Kind::Serif);
     face.setPixelSize(17);
-    for (const Qt::Alignment alignment : { Qt::AlignLeft, Qt::AlignRight }) {
+    QList<ClampedLabel *> made;
+    for (int i = 0; i < 2; ++i) {
         auto *line = new ClampedLabel(2);
         line->setFont(face);
-        line->setAlignment(alignment | Qt::AlignTop);
+        line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QPalette palette = line->palette();
         palette.setColor(QPalette::WindowText, Qt::black);
         line->setPalette(palette);
-        column->addWidget(line);
+        made.append(line);
         lines.append(line);
     }
+    auto *paper = new Paper(made[0], made[1]);
+    paper->setObjectName(QStringLiteral("sample"));
     return paper;
+}
+
+// A message whose first letter is written right to left (Hebrew, Arabic)
+// is set from its column's right edge, as the book sets it.
+void setSample(ClampedLabel *line, const QString &text)
+{
+    line->setText(text);
+    line->setAlignment((text.isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
 }
 
 } // namespace
@@ -198,13 +252,17 @@ void TypefaceStep::refresh()
         card->setSelected(design.layout.value_or(QStringLiteral("novel")) == key);
     for (const auto &[key, card] : m_faces)
         card->setSelected(design.font == key);
+    const Paper::Sides sides
+        = design.layout == QLatin1String("chatroom") ? Paper::Sides::Together : Paper::Sides::Apart;
+    for (int i = 0; i < m_samples.size(); i += 2)
+        static_cast<Paper *>(m_samples[i]->parentWidget())->setSides(sides);
 }
 
 void TypefaceStep::refreshSamples()
 {
     const QPair<QString, QString> sample = samplePair(m_model->project()->book(), m_model->firstLove());
     for (int i = 0; i + 1 < m_samples.size(); i += 2) {
-        m_samples[i]->setText(sample.first);
-        m_samples[i + 1]->setText(sample.second);
+        setSample(m_samples[i], sample.first);
+        setSample(m_samples[i + 1], sample.second);
     }
 }

@@ -6,6 +6,7 @@
 #include "fitstep.h"
 #include "foundstep.h"
 #include "model/day.h"
+#include "model/text.h"
 #include "progressdots.h"
 #include "reviewstep.h"
 #include "shippingstep.h"
@@ -161,8 +162,8 @@ std::optional<QString> subheadingOf(const WizardModel &model)
             return QStringLiteral("This stays on your computer.");
         const Insights &insights = *model.insights();
         const QString first = insights.days.isEmpty() ? QString() : insights.days.first().iso;
-        return QStringLiteral("You and ") + insights.them + QStringLiteral(", since ") + longDay(first)
-            + QLatin1Char('.');
+        return QStringLiteral("You and ") + Text::isolated(insights.them) + QStringLiteral(", since ")
+            + longDay(first) + QLatin1Char('.');
     }
     case Step::What:
         return QStringLiteral("Pick a stretch of your conversation. You can change it later.");

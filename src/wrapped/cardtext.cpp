@@ -1,5 +1,8 @@
 #include "cardtext.h"
 
+#include "ui/scriptfaces.h"
+#include "wrappedsettings.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
@@ -41,8 +44,9 @@ qreal digitCell(const QFontMetricsF &metrics)
 QFont font(const QPaintDevice *device, const QString &family, qreal size, QFont::Weight weight, bool italic,
     qreal tracking)
 {
-    QFont made;
-    made.setFamilies({ family, QStringLiteral("Noto Color Emoji") });
+    QFont made(family);
+    made = ScriptFaces::withScripts(
+        made, family == WrappedSettings::sansFamily() ? ScriptFaces::Kind::Sans : ScriptFaces::Kind::Serif);
     made.setWeight(weight);
     made.setItalic(italic);
     // Unhinted, so that a card measures the same at every scale it is drawn.

@@ -5,6 +5,7 @@
 #include "model/defaults.h"
 #include "model/json.h"
 #include "model/phonenumbers.h"
+#include "model/text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,6 +249,6 @@ QString WrappedSettings::named(const QString &text, const QList<Wrapped::Person>
         return text;
     QString replaced = text;
     for (const Wrapped::Person &person : people)
-        replaced.replace(u'{' + person.id + u'}', display(person, people));
+        replaced.replace(u'{' + person.id + u'}', Text::isolated(display(person, people)));
     return replaced;
 }

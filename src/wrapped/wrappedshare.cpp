@@ -2,6 +2,7 @@
 
 #include "insights/characters.h"
 #include "model/namelimit.h"
+#include "model/text.h"
 #include "wrappedfooter.h"
 
 #include <QRegularExpression>
@@ -111,7 +112,8 @@ QString describe(const Wrapped::Card &card, const Wrapped &wrapped, const Wrappe
         QStringList rows;
         for (const Wrapped::Row &row : card.rows) {
             const Wrapped::Person *person = wrapped.person(row.who);
-            rows.append((person ? settings.display(*person, wrapped.people) : QString()) + u' ' + row.value);
+            rows.append((person ? Text::isolated(settings.display(*person, wrapped.people)) : QString())
+                + u' ' + row.value);
         }
         sentences.append(rows.join(QStringLiteral(", ")));
     }

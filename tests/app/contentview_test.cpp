@@ -7,12 +7,14 @@
 #include "model/backups.h"
 #include "model/consent.h"
 #include "model/defaults.h"
+#include "project/forgetting.h"
 #include "shelltest.h"
 #include "ui/contentunavailable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -430,4 +432,84 @@ TEST_F(ContentViewTest, ForgettingTheLastSourceTitlesTheWindowQuorvelAgain)
     EXPECT_EQ(view->title(), "Quorvel");
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles.last().first().toString(), "Quorvel");
+}
+
+// Fault mended: after a source was forgotten, the wizard of a conversation
+// read from it stayed on screen and its whole copy in the book folder with
+// it, its settings stayed, and a book made from it was listed nowhere
+// after a restart, so the user could neither open nor delete it.
+TEST_F(ContentViewTest, ForgettingASourceLeavesOnlyItsMadeBooksListedOpenedAndDeletedAfterARestart)
+{
+    QTemporaryDir dir;
+    const Source file = savedChatFile(dir);
+    tool.answers.insert(file.id, chats({ { "Sam" }, { "Kim" } }));
+    const QString sam = file.id + QStringLiteral(":Sam");
+    const QString kim = file.id + QStringLiteral(":Kim");
+    const auto folderOf
+        = [](const QString &id) { return Project::booksFolder() + "/" + Project::folderName(id); };
+    Defaults &settings = Defaults::standard();
+    for (const QString &id : { sam, kim }) {
+        Consent::record(id);
+        Consent::recordWrapped(id);
+        settings.setString("me:" + id, "Pat");
+        settings.setData("wrapped:" + id, "{}");
+    }
+    BookFile made = bookOf({ "hello", "hi there" });
+    made.design = Design();
+    QDir().mkpath(folderOf(kim));
+    TestSupport::writeFile(folderOf(kim) + "/book.json", made.toJsonBytes());
+
+    auto lib = library();
+    auto view = shown(lib.get());
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return view->conversationList()->model()->indexOf(sam).isValid(); }));
+    pick(view->conversationList(), sam);
+    opens.finish(0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->detail() == Detail::Book; }));
+    ASSERT_TRUE(QFile::exists(folderOf(sam) + "/book.json"));
+
+    TestSupport::await(Forgetting::forget(lib.get(), file));
+    EXPECT_EQ(view->detail(), Detail::ChooseSomeone);
+    EXPECT_EQ(view->selection(), std::nullopt);
+    EXPECT_EQ(view->project(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(folderOf(sam)));
+    EXPECT_TRUE(QFile::exists(folderOf(kim) + "/book.json"));
+    EXPECT_TRUE(QDir(Forgetting::journalFolder()).entryList(QDir::Files).isEmpty());
+    for (const char *prefix : { "consent:", "consent-wrapped:", "me:" }) {
+        EXPECT_FALSE(settings.string(prefix + sam)) << prefix;
+        EXPECT_TRUE(settings.string(prefix + kim)) << prefix;
+    }
+    EXPECT_FALSE(settings.data("wrapped:" + sam));
+    EXPECT_TRUE(settings.data("wrapped:" + kim));
+    EXPECT_FALSE(view->conversationList()->model()->sectionIndex(file.id).isValid());
+    EXPECT_TRUE(view->conversationList()->model()->indexOf(kim).isValid());
+
+    // A restart: the book made is listed apart, opens from its folder
+    // without asking again, and deleting it takes it off the list for good.
+    view.reset();
+    lib = library();
+    lib->setKept(Forgetting::kept());
+    view = std::make_unique<ContentView>(lib.get());
+    view->resize(1100, 700);
+    view->show();
+    EXPECT_EQ(view->route(), Route::Split);
+    const ConversationListModel *model = view->conversationList()->model();
+    const QModelIndex section = model->sectionIndex(ConversationListModel::keptSource().id);
+    ASSERT_TRUE(section.isValid());
+    EXPECT_EQ(section.data().toString(), "Kept Books");
+    EXPECT_TRUE(view->conversationList()->sectionMenu(ConversationListModel::keptSource().id)->isEmpty());
+    EXPECT_EQ(model->rowCount(section), 1);
+    pick(view->conversationList(), kim);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return view->detail() == Detail::Book; }));
+    EXPECT_EQ(qobject_cast<BookFlow *>(view->detailWidget())->mode(), BookFlow::Mode::Home);
+    EXPECT_EQ(view->title(), "You & Kim");
+
+    view->project()->deleteEverything();
+    view->bookDeleted();
+    EXPECT_FALSE(QFileInfo::exists(folderOf(kim)));
+    EXPECT_FALSE(model->sectionIndex(ConversationListModel::keptSource().id).isValid());
+    EXPECT_TRUE(Forgetting::kept().isEmpty());
+    for (const char *prefix : { "consent:", "consent-wrapped:", "me:" })
+        EXPECT_FALSE(settings.string(prefix + kim)) << prefix;
+    EXPECT_FALSE(settings.data("wrapped:" + kim));
 }

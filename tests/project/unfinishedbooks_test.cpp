@@ -3,11 +3,18 @@
 // forgetting a source remove such folders, never a book nor an export
 // another window is writing.
 #include "messagesfixture.h"
+#include "model/backups.h"
+#include "model/defaults.h"
 #include "model/folderlock.h"
+#include "model/helpers.h"
 #include "model/scopeddefaults.h"
 #include "project/fileerror.h"
+#include "project/forgetting.h"
 #include "project/unfinishedbooks.h"
 #include "projecttest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
 
@@ -105,6 +112,67 @@ TEST_F(UnfinishedBooksTest, ForgettingASourceTakesItsUnfinishedBooksButKeepsItsB
     // The computer's own source keys its books by their bare keys.
     UnfinishedBooks::forget(Source::mac());
     EXPECT_EQ(left(), "-15550100, file-0000aaaa-Sam, file-0000aaaa0-Jo, file-0000bbbb-Kim");
+}
+
+// A run killed while it forgot a source left its journal, and whatever it
+// got to: the next start finishes the forget from there, the same however
+// far it went, and keeps the book made.
+TEST_F(UnfinishedBooksTest, AForgetEndedMidwayIsFinishedAtTheNextStart)
+{
+    enum class Reached { Journal, SourceDropped, BooksSorted };
+    for (const Reached reached : { Reached::Journal, Reached::SourceDropped, Reached::BooksSorted }) {
+        SCOPED_TRACE(int(reached));
+        const QString files = Helpers::support() + "/Files/file-0000aaaa";
+        Source source = chatFile("file-0000aaaa");
+        source.log = files + "/chat.txt";
+        TestSupport::writeFile(*source.log, "1/31/25, 9:41 PM - Sam: hey\n");
+        Backups::save({ source });
+        const QString sam = source.id + ":Sam";
+        const QString kim = source.id + ":Kim";
+        Defaults &settings = Defaults::standard();
+        for (const QString &id : { sam, kim }) {
+            settings.setString("consent:" + id, "2025-01-31");
+            settings.setString("me:" + id, "Pat");
+        }
+        made(Project::folderName(sam), { "book.json" });
+        BookFile book = bookOf({ "hello" });
+        book.design = Design();
+        QDir().mkpath(folder(Project::folderName(kim)));
+        TestSupport::writeFile(folder(Project::folderName(kim)) + "/book.json", book.toJsonBytes());
+
+        QJsonArray listed;
+        for (const char *key : { "Sam", "Kim" }) {
+            Conversation conversation = conversationWithKey(key);
+            conversation.first = "2025-01-31";
+            conversation.last = "2025-01-31";
+            listed.append(conversation.toJson());
+        }
+        QDir().mkpath(Forgetting::journalFolder());
+        TestSupport::writeFile(Forgetting::journalFolder() + "/file-0000aaaa.json",
+            QJsonDocument(QJsonObject { { "source", source.toJson() }, { "conversations", listed } })
+                .toJson());
+        if (reached != Reached::Journal) {
+            Backups::save({});
+            QDir(files).removeRecursively();
+        }
+        if (reached == Reached::BooksSorted)
+            QDir(folder(Project::folderName(sam))).removeRecursively();
+
+        TestSupport::await(Forgetting::resume());
+        EXPECT_TRUE(Backups::saved().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(files));
+        EXPECT_EQ(left(), "file-0000aaaa-Kim");
+        const QList<Conversation> kept = Forgetting::kept();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(kept.first().id(), kim);
+        EXPECT_EQ(kept.first().first, "2025-01-31");
+        for (const char *prefix : { "consent:", "me:" }) {
+            EXPECT_FALSE(settings.string(prefix + sam)) << prefix;
+            EXPECT_TRUE(settings.string(prefix + kim)) << prefix;
+        }
+        EXPECT_FALSE(QFileInfo::exists(Forgetting::journalFolder() + "/file-0000aaaa.json"));
+        QDir(folder(Project::folderName(kim))).removeRecursively();
+    }
 }
 
 // Opening a conversation exports it under a claim, which another window's

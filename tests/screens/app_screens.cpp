@@ -11,6 +11,7 @@
 #include "gallery.h"
 #include "heldchild.h"
 #include "model/consent.h"
+#include "project/forgetting.h"
 
 #include <QAction>
 #include <QApplication>
@@ -166,6 +167,31 @@ TEST_F(AppScreens, TheSidebarItsMenusAndTheWindowsMenus)
         }
         shown->findChild<QMenuBar *>()->actions().last()->menu()->actions().first()->trigger();
         atEverySize(shown.get(), QStringLiteral("about"), QStringLiteral("box"));
+    });
+}
+
+// A chat file forgotten after a book was made from it: the book stays,
+// listed apart at the foot of the list.
+TEST_F(AppScreens, TheSidebarAfterASourceWithABookIsForgotten)
+{
+    Gallery::inBothAppearances([&] {
+        const auto lib = fullLibrary();
+        const Source file = lib->added().first();
+        BookFile made = bookOf({ "hello", "hi there" });
+        made.design = Design();
+        Consent::record(file.id + ":Sam");
+        const QString folder = Project::booksFolder() + "/" + Project::folderName(file.id + ":Sam");
+        QDir().mkpath(folder);
+        TestSupport::writeFile(folder + "/book.json", made.toJsonBytes());
+        auto shown = window(lib.get());
+        TestSupport::await(Forgetting::forget(lib.get(), file));
+        atEverySize(shown.get(), QStringLiteral("sidebar"), QStringLiteral("kept-books"));
+        opens.book = made;
+        pick(shown->content()->conversationList(), file.id + ":Sam");
+        opens.finish(int(opens.opens.size()) - 1);
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return shown->content()->detail() == ContentView::Detail::Book; }));
+        atEverySize(shown.get(), QStringLiteral("sidebar"), QStringLiteral("kept-book-open"));
     });
 }
 

@@ -6,6 +6,8 @@
 #include "gallery.h"
 #include "samplewindow.h"
 #include "uitestsupport.h"
+#include "wizard/wizardmodel.h"
+#include "wizard/wizardview.h"
 #include "wrapped/claimsheet.h"
 #include "wrapped/wrappedcardview.h"
 #include "wrapped/wrappedfixture.h"
@@ -69,6 +71,53 @@ void fill(ClaimSheet *sheet, const QString &screenshot)
     for (QCheckBox *box : sheet->findChildren<QCheckBox *>())
         box->setChecked(true);
     sheet->setScreenshot(screenshot);
+}
+
+// Every card of a Wrapped in both shapes, each in another look, and
+// frames of its film, as two pictures.
+void cardsAndFrames(const Wrapped &wrapped, const QString &cardsState, const QString &framesState)
+{
+    const QList<WrappedSettings::Theme> themes = WrappedSettings::themes();
+    QImage cards(int(wrapped.cards.size()) * 380 + 20, 1060, QImage::Format_ARGB32_Premultiplied);
+    cards.fill(Qt::gray);
+    QPainter painter(&cards);
+    for (qsizetype i = 0; i < wrapped.cards.size(); ++i) {
+        int y = 20;
+        for (const WrappedSettings::Format format :
+            { WrappedSettings::Format::Story, WrappedSettings::Format::Post }) {
+            WrappedSettings settings;
+            settings.format = format;
+            settings.disclose = i % 2;
+            settings.names = WrappedSettings::Names::Full;
+            settings.theme = themes[i % 4];
+            settings.typeface = WrappedSettings::typefaces()[i % 3];
+            const QImage image = WrappedCardView::render(
+                { wrapped.cards[i], wrapped, settings, QStringLiteral("FRIEND-7Q2K"), {}, 1 }, 1);
+            painter.drawImage(20 + int(i) * 380, y, image);
+            y += image.height() + 20;
+        }
+    }
+    painter.end();
+    Gallery::savePicture(cards, QStringLiteral("wrapped-cards"), cardsState);
+
+    WrappedSettings settings;
+    settings.selection = { QStringLiteral("busiest"), QStringLiteral("love") };
+    settings.disclose = true;
+    const WrappedVideo::Plan plan = WrappedVideo::plan(wrapped, settings);
+    const QList<double> times { 1.0, 2.0, 3.4, 4.5, 5.25, 6.5, 8.0, 11.0 };
+    QImage frames(int(times.size()) * 380 + 20, 680, QImage::Format_ARGB32_Premultiplied);
+    frames.fill(Qt::gray);
+    QPainter film(&frames);
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        QImage frame(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+        QPainter at(&frame);
+        at.scale(3, 3);
+        WrappedFrame::paint(at, times[i], plan, wrapped, settings, QStringLiteral("FRIEND-7Q2K"));
+        at.end();
+        film.drawImage(QRect(20 + int(i) * 380, 20, 360, 640), frame);
+    }
+    film.end();
+    Gallery::savePicture(frames, QStringLiteral("wrapped-video"), framesState);
 }
 
 } // namespace
@@ -182,50 +231,51 @@ TEST(WrappedScreens, SomeoneKnownByANumber)
     });
 }
 
+// A chat with someone whose name is written right to left, in Arabic,
+// and messages in Arabic and Hebrew: the consent, the typeface step's
+// samples, the Wrapped screen, every card and the film's frames.
+TEST(WrappedScreens, AChatWrittenRightToLeft)
+{
+    BookFile book = twoYearsOfUs();
+    book.people[1].name = u"نور حداد"_s;
+    for (qsizetype i = 0; i < book.messages.size(); ++i) {
+        BookFile::Message &message = book.messages[i];
+        if (message.from == u"them" && i % 3 == 0)
+            message.text = u"يلا نلتقي الساعة السابعة"_s;
+        else if (message.from == u"me" && i % 5 == 0)
+            message.text = u"מה קורה? 😂"_s;
+    }
+    book.messages[0].text = u"يلا نلتقي الساعة السابعة"_s;
+    book.messages[1].text = u"מה קורה? 😂"_s;
+    Gallery::inBothAppearances([&] {
+        SampleWindow sample(SampleWindow::Consent::None, QSize(1280, 820), book);
+        ASSERT_TRUE(sample.pick());
+        atEverySize(sample.window(), QStringLiteral("consent"), QStringLiteral("right-to-left"));
+    });
+    Gallery::inBothAppearances([&] {
+        SampleWindow sample(SampleWindow::Consent::Book, QSize(1280, 820), book);
+        WizardView *wizard = sample.wizard();
+        ASSERT_TRUE(wizard);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return wizard->model()->isFoundReady(); }, 20000));
+        wizard->model()->setStep(WizardModel::Step::Typeface);
+        Gallery::settle(800);
+        atEverySize(sample.window(), QStringLiteral("wizard-3-typeface"), QStringLiteral("right-to-left"));
+    });
+    Gallery::inBothAppearances([&] {
+        SampleWindow sample(SampleWindow::Consent::Book, QSize(1280, 820), book);
+        WrappedView *view = sample.wrapped();
+        ASSERT_TRUE(view);
+        atEverySize(sample.window(), QStringLiteral("wrapped"), QStringLiteral("right-to-left-initials"));
+        chooseSegment(view, QStringLiteral("Names"), 1, 3);
+        atEverySize(sample.window(), QStringLiteral("wrapped"), QStringLiteral("right-to-left-full"));
+        chooseSegment(view, QStringLiteral("Names"), 0, 3);
+        cardsAndFrames(view->wrapped(), QStringLiteral("right-to-left"), QStringLiteral("right-to-left"));
+    });
+}
+
 TEST(WrappedScreens, EveryCardInBothShapesAndTheFilmsFrames)
 {
-    const Wrapped wrapped = sampleWrapped();
-    const QList<WrappedSettings::Theme> themes = WrappedSettings::themes();
-    QImage cards(int(wrapped.cards.size()) * 380 + 20, 1060, QImage::Format_ARGB32_Premultiplied);
-    cards.fill(Qt::gray);
-    QPainter painter(&cards);
-    for (qsizetype i = 0; i < wrapped.cards.size(); ++i) {
-        int y = 20;
-        for (const WrappedSettings::Format format :
-            { WrappedSettings::Format::Story, WrappedSettings::Format::Post }) {
-            WrappedSettings settings;
-            settings.format = format;
-            settings.disclose = i % 2;
-            settings.names = WrappedSettings::Names::Full;
-            settings.theme = themes[i % 4];
-            settings.typeface = WrappedSettings::typefaces()[i % 3];
-            const QImage image = WrappedCardView::render(
-                { wrapped.cards[i], wrapped, settings, QStringLiteral("FRIEND-7Q2K"), {}, 1 }, 1);
-            painter.drawImage(20 + int(i) * 380, y, image);
-            y += image.height() + 20;
-        }
-    }
-    painter.end();
-    Gallery::savePicture(cards, QStringLiteral("wrapped-cards"), QStringLiteral("every-card"));
-
-    WrappedSettings settings;
-    settings.selection = { QStringLiteral("busiest"), QStringLiteral("love") };
-    settings.disclose = true;
-    const WrappedVideo::Plan plan = WrappedVideo::plan(wrapped, settings);
-    const QList<double> times { 1.0, 2.0, 3.4, 4.5, 5.25, 6.5, 8.0, 11.0 };
-    QImage frames(int(times.size()) * 380 + 20, 680, QImage::Format_ARGB32_Premultiplied);
-    frames.fill(Qt::gray);
-    QPainter film(&frames);
-    for (qsizetype i = 0; i < times.size(); ++i) {
-        QImage frame(1080, 1920, QImage::Format_ARGB32_Premultiplied);
-        QPainter at(&frame);
-        at.scale(3, 3);
-        WrappedFrame::paint(at, times[i], plan, wrapped, settings, QStringLiteral("FRIEND-7Q2K"));
-        at.end();
-        film.drawImage(QRect(20 + int(i) * 380, 20, 360, 640), frame);
-    }
-    film.end();
-    Gallery::savePicture(frames, QStringLiteral("wrapped-video"), QStringLiteral("frames"));
+    cardsAndFrames(sampleWrapped(), QStringLiteral("every-card"), QStringLiteral("frames"));
 }
 
 // Two people who answer in 5 and 6 minutes, close enough for a tie, as the

@@ -18,6 +18,8 @@ TEST(PdfExport, OffersTheTitleAsOneVisibleFileName)
     EXPECT_EQ(PdfExport::suggestedName(" .. notes"), "notes.pdf");
     EXPECT_EQ(PdfExport::suggestedName("..."), "Book.pdf");
     EXPECT_EQ(PdfExport::suggestedName("Dots. In. It."), "Dots. In. It..pdf");
+    EXPECT_EQ(PdfExport::suggestedName(QStringLiteral("\u2068נור\u2069's birthday")),
+        QStringLiteral("נור's birthday.pdf"));
 }
 
 // Fault mended: a title longer than a file name can be was offered whole,

@@ -1,14 +1,19 @@
 // The typeface, chapters and touches steps: what they offer from the
 // conversation, and what they write into the model.
+#include "flow/bookpage.h"
+#include "insights/celebrations.h"
 #include "ui/card.h"
 #include "ui/clampedlabel.h"
 #include "ui/clampedtext.h"
 #include "ui/style.h"
 #include "ui/toggleswitch.h"
 #include "wizard/chaptersstep.h"
+#include "wizard/shippingstep.h"
 #include "wizard/touchesstep.h"
 #include "wizard/typefacestep.h"
 #include "wizardtest.h"
+#include "wrapped/wrappedsettings.h"
+#include "wrapped/wrappedshare.h"
 
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -43,6 +48,39 @@ Insights lovedOnApril10(const Book &book)
     Insights insights = Insights::read(book.project->book());
     insights.firstLove.insert(QStringLiteral("them"), book.project->book().messages[81]);
     return insights;
+}
+
+// Whether a label laying the sentence out shows every letter and figure
+// that comes before each place of the part before it, and every one after
+// it after it: the part keeps its place whatever its direction.
+::testing::AssertionResult keepsItsPlace(const QString &sentence, const QString &part)
+{
+    if (!sentence.contains(part))
+        return ::testing::AssertionFailure() << "not in \"" << sentence.toStdString() << '"';
+    // A default text option, as a label's: the direction of the line is
+    // found from its text.
+    QTextLayout laid(sentence, Style::font(Style::Text::Body));
+    laid.beginLayout();
+    QTextLine line = laid.createLine();
+    line.setLineWidth(100000);
+    laid.endLayout();
+    for (int at = int(sentence.indexOf(part)); at >= 0; at = int(sentence.indexOf(part, at + 1))) {
+        qreal left = line.cursorToX(at);
+        qreal right = left;
+        for (int i = at; i <= at + part.size(); ++i) {
+            left = std::min(left, line.cursorToX(i));
+            right = std::max(right, line.cursorToX(i));
+        }
+        for (int i = 0; i < sentence.size(); ++i) {
+            if ((i >= at && i < at + part.size()) || !sentence.at(i).isLetterOrNumber())
+                continue;
+            const qreal x = line.cursorToX(i);
+            if (i < at ? x > left + 0.5 : x < right - 0.5)
+                return ::testing::AssertionFailure() << '"' << sentence.toStdString() << "\": character " << i
+                                                     << " moved around the part at " << at;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class LooksSteps : public ::testing::Test
@@ -418,5 +456,141 @@ TEST_F(LooksSteps, TheReceiptPreviewDrawsEveryNameAsWritten)
             { preview->text(), preview->font(), 2, {}, preview->alignment() });
         painter.end();
         EXPECT_EQ(inkOf(preview->grab().toImage()), inkOf(spare)) << name.toStdString();
+    }
+}
+
+// A Hebrew or an Arabic name, or a quoted Arabic message, put into one of
+// the sentences the app composes used to pull the words around it into its
+// own direction: "נור texted first" read as a right-to-left line, with
+// "texted first" before the name, and a count after a name came first.
+TEST_F(LooksSteps, EverySentenceKeepsANameOrAQuoteInItsPlace)
+{
+    const QString them = QStringLiteral("them");
+    const QString me = QStringLiteral("me");
+    const QString message = QStringLiteral("\u064A\u0644\u0627 \u0646\u0644\u062A\u0642\u064A");
+    for (const QString &name : { QStringLiteral("\u05E0\u05D5\u05E8"),
+             QStringLiteral("\u0646\u0648\u0631 \u062D\u062F\u0627\u062F"), QStringLiteral("Sam") }) {
+        BookFile file = talk({ { them, message }, { me, QStringLiteral("on my way") } });
+        file.people[1].name = name;
+        const Insights insights = Insights::read(file);
+        BookFile group = file;
+        group.people.prepend(group.people.takeLast());
+        Book book(file);
+        WizardModel model(book.project, WizardModel::Resuming::No);
+        model.setInsights(insights);
+        WizardView view(&model, WizardView::CanCancel::No);
+        Order order = model.order();
+        order.recipient = QStringLiteral("someone");
+        model.setOrder(order);
+        ShippingStep shipping(&model);
+        const auto note = [&] {
+            for (const QLabel *label : shipping.findChildren<QLabel *>()) {
+                if (label->text().startsWith(QLatin1String("We'll ask for")))
+                    return label->text();
+            }
+            return QString();
+        };
+        const auto moment = [&](const QString &id) {
+            for (const Insights::Moment &m : insights.moments) {
+                if (m.id == id)
+                    return m;
+            }
+            return Insights::Moment {};
+        };
+
+        const BookFile::Message wish = WizardTest::message(QStringLiteral("w"),
+            QStringLiteral("2024-03-04T09:00:00"), me, QStringLiteral("happy birthday!"));
+
+        Wrapped wrapped;
+        wrapped.title = QStringLiteral("{me} & {them}");
+        wrapped.people = { { me, QStringLiteral("Maya"), 1 }, { them, name, 1 } };
+        Wrapped::Card card;
+        card.eyebrow = QStringLiteral("WHO TALKS MORE");
+        card.big = QStringLiteral("{them}");
+        card.unit = QStringLiteral("sends 1,204 of 2,000");
+        card.rows = { { them, QStringLiteral("1,204"), 0.6 }, { me, QStringLiteral("796"), 0.4 } };
+        WrappedSettings settings;
+        settings.names = WrappedSettings::Names::Full;
+
+        const QList<std::pair<QString, QString>> sentences {
+            { moment(QStringLiteral("first")).title, name },
+            { moment(QStringLiteral("first")).detail, message },
+            { Celebrations::find({ wish, wish }, name).value(0).title, name },
+            { view.subheading().value_or(QString()), name },
+            { note(), name },
+            { BookPage::names(group), name },
+            { settings.named(wrapped.title, wrapped.people), name },
+            { settings.named(QStringLiteral("{them} 1,204"), wrapped.people), name },
+            { WrappedShare::describe(card, wrapped, settings), name },
+        };
+        for (const auto &[sentence, part] : sentences)
+            EXPECT_TRUE(keepsItsPlace(sentence, part));
+    }
+}
+
+// The samples show what the book prints: in the book layout the other
+// side's message one indent in from the left, ragged right (it used to
+// stand flush right), in the chat room at the left edge, and a right-to-left
+// message from the right edge; and Arabic in the Naskh the book sets it in,
+// not the monospaced face the system finds first.
+TEST_F(LooksSteps, TheSamplesSetTheOtherSideAsTheBookDoes)
+{
+    const QString arabic = QStringLiteral("\u064A\u0644\u0627 \u0646\u0644\u062A\u0642\u064A");
+    const QString chatroom = QStringLiteral("chatroom");
+    for (const auto &[theirs, layout] : { std::pair { QStringLiteral("always"), std::optional<QString>() },
+             std::pair { arabic, std::optional<QString>() },
+             std::pair { QStringLiteral("always"), std::optional(chatroom) } }) {
+        Book book(talk(
+            { { QStringLiteral("me"), QStringLiteral("you up?") }, { QStringLiteral("them"), theirs } }, 3));
+        WizardModel model(book.project, WizardModel::Resuming::No);
+        Design design = model.design();
+        design.layout = layout;
+        model.setDesign(design);
+        TypefaceStep step(&model);
+        step.resize(760, 700);
+        step.show();
+        QCoreApplication::processEvents();
+        const QList<QWidget *> papers = step.findChildren<QWidget *>(QStringLiteral("sample"));
+        ASSERT_EQ(papers.size(), 3);
+        for (QWidget *paper : papers) {
+            const QImage image = paper->grab().toImage();
+            const QList<ClampedLabel *> lines = paper->findChildren<ClampedLabel *>();
+            ASSERT_EQ(lines.size(), 2);
+            // The columns of the paper that hold ink in a line's rows.
+            const auto inked = [&](const QWidget *line) {
+                int left = image.width();
+                int right = -1;
+                const qreal scale = image.width() / qreal(paper->width());
+                for (int y = int(line->y() * scale); y < int((line->y() + line->height()) * scale); ++y) {
+                    for (int x = 0; x < image.width(); ++x) {
+                        if (qGray(image.pixel(x, y)) < 128) {
+                            left = std::min(left, x);
+                            right = std::max(right, x);
+                        }
+                    }
+                }
+                return std::pair(left / scale, right / scale);
+            };
+            const qreal indent = layout ? 0 : 0.22 * (paper->width() - 24);
+            const auto [mineLeft, mineRight] = inked(lines[0]);
+            const auto [theirLeft, theirRight] = inked(lines[1]);
+            EXPECT_NEAR(mineLeft, 12, 3);
+            if (theirs == arabic) {
+                EXPECT_NEAR(theirRight, paper->width() - 12, 3);
+                EXPECT_GT(theirLeft, 12 + indent);
+            } else {
+                EXPECT_NEAR(theirLeft, 12 + indent, 3) << layout.value_or(QString()).toStdString();
+                EXPECT_LT(theirRight, paper->width() / 2);
+            }
+
+            QTextLayout laid(theirs, lines[1]->font());
+            laid.beginLayout();
+            laid.createLine().setLineWidth(4000);
+            laid.endLayout();
+            for (const QGlyphRun &run : laid.glyphRuns()) {
+                if (run.rawFont().supportsCharacter(arabic.front().unicode()))
+                    EXPECT_EQ(run.rawFont().familyName(), QStringLiteral("Noto Naskh Arabic"));
+            }
+        }
     }
 }

@@ -97,6 +97,13 @@ TEST(Timeline, MarksForADayOutlineItUntilTheLastIsRemoved)
     EXPECT_FALSE(Timeline::picked(order, lisbon));
     EXPECT_EQ(order.moments, std::nullopt);
     EXPECT_EQ(order.binding, Order().binding);
+
+    // A pick saved before the name in its title was kept apart is the same.
+    Celebration birthday = day(QStringLiteral("birthday"), QStringLiteral("2024-03-04"),
+        QStringLiteral("\u2068\u05E0\u05D5\u05E8\u2069's birthday"));
+    order.moments = QList<Order::MomentPick> { { QStringLiteral("poster"), birthday.day,
+        QStringLiteral("\u05E0\u05D5\u05E8's birthday") } };
+    EXPECT_EQ(Timeline::toggled(order, QStringLiteral("poster"), birthday).moments, std::nullopt);
 }
 
 TEST(Timeline, AChipOpensItsCardAsAPopup)

@@ -4,8 +4,12 @@
 #include "wrapped/wrappedcardview.h"
 #include "wrappedfixture.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +233,43 @@ TEST(CardText, DigitsHaveEqualWidths)
     dense.setDotsPerMeterY(11811);
     EXPECT_NEAR(CardText::width(&dense, CardText::font(&dense, u"Instrument Serif"_s, 150), u"2,004"_s),
         CardText::width(&device, font, u"2,004"_s), 1.0);
+}
+
+// Names and messages on a card or in a video frame may be in any script:
+// each is drawn by a face made for it, never the monospaced face the
+// system found first for Arabic, nor as empty boxes; Arabic beside a serif
+// in a Naskh.
+TEST(CardText, EveryScriptIsDrawnInAFaceMadeForIt)
+{
+    const QStringList samples { u"مرحبا نور"_s, u"שלום נועה"_s, u"नमस्ते"_s, u"নমস্কার"_s, u"வணக்கம்"_s,
+        u"నమస్కారం"_s, u"નમસ્તે"_s, u"ਸਤਿ ਸ੍ਰੀ ਅਕਾਲ"_s, u"ನಮಸ್ಕಾರ"_s, u"നമസ്കാരം"_s, u"ආයුබෝවන්"_s, u"សួស្តី"_s,
+        u"ສະບາຍດີ"_s, u"မင်္ဂလာပါ"_s, u"გამარჯობა"_s, u"Բարեւ"_s, u"ሰላም"_s, u"Γειά σου"_s, u"Привет"_s };
+    QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QStringList families { WrappedSettings::sansFamily() };
+    for (const WrappedSettings::Typeface typeface : WrappedSettings::typefaces())
+        families.append(WrappedSettings::family(typeface));
+    for (const QString &family : families) {
+        const QFont font = CardText::font(&device, family, 20);
+        for (const QString &sample : samples) {
+            QTextLayout laid(sample, font, &device);
+            laid.beginLayout();
+            laid.createLine().setLineWidth(10000);
+            laid.endLayout();
+            const QList<QGlyphRun> runs = laid.glyphRuns();
+            for (const char32_t c : sample.toUcs4()) {
+                if (!QChar::isLetter(c))
+                    continue;
+                const auto run = std::find_if(runs.cbegin(), runs.cend(),
+                    [c](const QGlyphRun &run) { return run.rawFont().supportsCharacter(c); });
+                ASSERT_NE(run, runs.cend()) << family.toStdString() << ": " << sample.toStdString();
+                const QString face = run->rawFont().familyName();
+                EXPECT_FALSE(QFontDatabase::isFixedPitch(face))
+                    << family.toStdString() << ": " << sample.toStdString() << " in " << face.toStdString();
+                if (QChar::script(c) == QChar::Script_Arabic && family != WrappedSettings::sansFamily())
+                    EXPECT_EQ(face, u"Noto Naskh Arabic"_s) << family.toStdString();
+            }
+        }
+    }
 }
 
 TEST(CardText, LongTextsShrinkThenAreCutAtTheirLastLine)

@@ -140,6 +140,7 @@ void join(ChatLogReader::Chat &whole, ChatLogReader::Chat &share)
     whole.tally.add(share.tally, senders);
     if (whole.transcript.name.isEmpty())
         whole.transcript.name = share.transcript.name;
+    whole.transcript.group = whole.transcript.group || share.transcript.group;
     if (!whole.keyName)
         whole.keyName = share.keyName;
     if (whole.owner.isEmpty())
@@ -369,7 +370,7 @@ void ChatLog::add(QList<ChatLogReader::Chat> shares, const QSet<QString> &damage
             continue;
         Chat chat;
         chat.service = found.service;
-        if (found.transcript.participants.size() <= 2 && found.members.size() <= 2)
+        if (!found.transcript.group && found.transcript.participants.size() <= 2 && found.members.size() <= 2)
             chat.them = themOf(found);
         chat.transcript = std::move(found.transcript);
         chat.tally = std::move(found.tally);
@@ -411,7 +412,7 @@ QList<Conversation> ChatLog::conversations()
             people.move(owner, 0);
         conversation.first = chat.tally.first.left(10);
         conversation.last = chat.tally.last.left(10);
-        conversation.group = people.size() > 2 || chat.members.size() > 2;
+        conversation.group = transcript.group || people.size() > 2 || chat.members.size() > 2;
         conversation.people = people;
         conversation.them = chat.them;
         conversation.notice = chat.notice;
@@ -441,7 +442,8 @@ Transcript ChatLog::transcript(const QString &key, const std::optional<QString> 
                 --message.sender;
         }
     }
-    transcript.group = transcript.participants.size() > 1 || chat->members.size() > 2;
+    // A group the export says is one stays one, however few wrote in it.
+    transcript.group = transcript.group || transcript.participants.size() > 1 || chat->members.size() > 2;
     for (qsizetype i = 0; i < transcript.messages.size(); ++i)
         transcript.messages[i].id = QStringLiteral("m%1").arg(i + 1);
     return transcript;

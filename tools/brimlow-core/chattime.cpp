@@ -190,4 +190,18 @@ int hour24(int hour, bool afternoon)
     return afternoon ? hour + 12 : hour;
 }
 
+std::optional<DayHalf> dayHalfAt(QStringView text)
+{
+    static const std::pair<QStringView, bool> words[] = { { u"上午", false }, { u"下午", true },
+        { u"午前", false }, { u"午後", true }, { u"오전", false }, { u"오후", true } };
+    // None begins below the scripts of East Asia; most texts do.
+    if (text.isEmpty() || text.front().unicode() < 0x3000)
+        return std::nullopt;
+    for (const auto &[word, afternoon] : words) {
+        if (text.startsWith(word))
+            return DayHalf { word.size(), afternoon };
+    }
+    return std::nullopt;
+}
+
 } // namespace Brimlow::ChatTime

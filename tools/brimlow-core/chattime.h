@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 // Times as chat exports write them, turned into the local
 // "yyyy-MM-ddTHH:mm:ss" of a book. Every function gives an empty string for
@@ -31,5 +33,15 @@ int monthNamed(QStringView name);
 
 // A clock time in 24 hours from 12-hour parts; -1 when impossible.
 int hour24(int hour, bool afternoon);
+
+// The words Chinese, Japanese and Korean write before a 12-hour time for
+// the day's halves: "上午", "下午", "午前", "午後", "오전", "오후".
+struct DayHalf
+{
+    qsizetype length; // of the word
+    bool afternoon;
+};
+// The word text starts with, or nullopt.
+std::optional<DayHalf> dayHalfAt(QStringView text);
 
 } // namespace Brimlow::ChatTime

@@ -77,11 +77,16 @@ const char *const styleSheet
       ".message { margin: 0.4em 22% 0.4em 0; text-align: left; }\n"
       ".message.them { margin: 0.4em 0 0.4em 22%; }\n"
       ".said p { margin: 0; padding-left: 1em; text-indent: -1em; }\n"
+      // A message written right to left reads from its column's right
+      // edge, ragged left, its turnover lines hung in from the right.
+      ".said[dir=\"rtl\"] { text-align: right; }\n"
+      ".said[dir=\"rtl\"] p { padding-left: 0; padding-right: 1em; }\n"
       // A message's name line keeps to its text, and a day's heading to
       // its first message, never alone at the foot of a reader's page.
       ".said { page-break-inside: avoid; break-inside: avoid; }\n"
       ".who { font-weight: bold; font-size: 0.85em; }\n"
       ".time { color: #777; font-size: 0.8em; margin-left: 0.5em; }\n"
+      ".said[dir=\"rtl\"] .time { margin-left: 0; margin-right: 0.5em; }\n"
       ".media { color: #777; font-style: italic; }\n"
       ".page { margin: 3em 0; text-align: center; font-style: italic; }\n";
 
@@ -89,11 +94,21 @@ QString messageHtml(const ResolvedBook::Entry &entry)
 {
     if (entry.page)
         return QStringLiteral("<div class=\"page\"><p>%1</p></div>\n").arg(lines(*entry.page));
-    QString html = entry.me ? QStringLiteral("<div class=\"message me\"><div class=\"said\">")
-                            : QStringLiteral("<div class=\"message them\"><div class=\"said\">");
-    html += QStringLiteral("<p><span class=\"who\">%1</span>").arg(escaped(entry.name));
+    // A message reads in the direction of its first letter, as a reader's
+    // app decides for dir="auto"; the name and the time go with it, each a
+    // run of its own direction (an element with dir is isolated, in XHTML
+    // as in HTML), so that a right-to-left name never takes the time's
+    // figures into its own.
+    QString plain;
+    for (const ResolvedBook::Run &run : entry.text)
+        plain += run.text;
+    QString html = entry.me ? QStringLiteral("<div class=\"message me\">")
+                            : QStringLiteral("<div class=\"message them\">");
+    html += plain.isRightToLeft() ? QStringLiteral("<div class=\"said\" dir=\"rtl\">")
+                                  : QStringLiteral("<div class=\"said\">");
+    html += QStringLiteral("<p><span class=\"who\" dir=\"auto\">%1</span>").arg(escaped(entry.name));
     if (!entry.time.isEmpty())
-        html += QStringLiteral("<span class=\"time\">%1</span>").arg(escaped(entry.time));
+        html += QStringLiteral("<span class=\"time\" dir=\"ltr\">%1</span>").arg(escaped(entry.time));
     html += QLatin1String("</p>");
     if (!entry.text.isEmpty()) {
         html += QLatin1String("<p>");

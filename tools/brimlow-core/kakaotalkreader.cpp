@@ -81,9 +81,9 @@ std::optional<PcLine> pcLineIn(QStringView line)
         return std::nullopt;
     QStringView time = line.mid(nameEnd + 3, timeEnd - nameEnd - 3);
     int afternoon = -1;
-    if (time.startsWith(u"오전") || time.startsWith(u"오후")) {
-        afternoon = time.startsWith(u"오후") ? 1 : 0;
-        time = time.mid(2).trimmed();
+    if (const auto half = ChatTime::dayHalfAt(time)) {
+        afternoon = half->afternoon ? 1 : 0;
+        time = time.mid(half->length).trimmed();
     } else if (time.endsWith(QLatin1String("AM")) || time.endsWith(QLatin1String("PM"))) {
         afternoon = time.endsWith(QLatin1String("PM")) ? 1 : 0;
         time = time.chopped(2).trimmed();

@@ -90,8 +90,8 @@ QDate dayIn(const QString &line, AfterTheDate after = AfterTheDate::Weekday)
 
 bool isAfternoon(const QString &prefix, const QString &suffix)
 {
-    return prefix == QStringLiteral("下午") || prefix == QStringLiteral("午後")
-        || prefix == QStringLiteral("오후") || suffix.compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0;
+    const auto half = ChatTime::dayHalfAt(prefix);
+    return (half && half->afternoon) || suffix.compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0;
 }
 
 QList<Transcript::Attachment> placeholder(const QString &text)

@@ -169,8 +169,11 @@ private:
         ChatBuilder &chat = ChatBuilder::in(m_chats, jid, m_detail);
         if (chat.chat().owner.isEmpty()) {
             chat.chat().owner = Owner;
-            if (jid.endsWith(QLatin1String("@g.us")))
+            // A group's chat stays one however few of its members wrote.
+            if (jid.endsWith(QLatin1String("@g.us"))) {
                 chat.chat().transcript.name = subject.isEmpty() ? nameOf(jid) : subject;
+                chat.chat().transcript.group = true;
+            }
         }
         m_lastJid = jid;
         m_last = &chat;

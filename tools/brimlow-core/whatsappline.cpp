@@ -1,5 +1,7 @@
 #include "whatsappline.h"
 
+#include "chattime.h"
+
 #include <QDate>
 #include <cstdio>
 
@@ -7,12 +9,30 @@ namespace Brimlow {
 
 namespace {
 
-// Marks that exports put before lines and names, invisible on screen.
+// Marks that exports put before lines and names, invisible on screen:
+// right-to-left exports also put them around the date's separators, and a
+// file joined on Windows may carry a byte-order mark inside a line.
 bool isInvisibleMark(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == 0xFEFF || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+    if (u < 0x061C)
+        return false;
+    return u == 0xFEFF || u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E)
         || (u >= 0x2066 && u <= 0x2069);
+}
+
+// The value of a digit as Western, Arabic and Persian exports write it,
+// or -1.
+int digitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= 0x0660 && u <= 0x0669)
+        return u - 0x0660;
+    if (u >= 0x06F0 && u <= 0x06F9)
+        return u - 0x06F0;
+    return -1;
 }
 
 QStringView withoutLeadingMarks(QStringView text)
@@ -24,17 +44,28 @@ QStringView withoutLeadingMarks(QStringView text)
 }
 
 // Reads a line from left to right; each step either moves on or fails.
+// Invisible marks are passed over wherever they stand.
 class Cursor
 {
 public:
     explicit Cursor(QStringView text)
         : m_text(text)
-    { }
+    {
+        skipMarks();
+    }
 
     bool atEnd() const { return m_at >= m_text.size(); }
     QChar peek(qsizetype ahead = 0) const
     {
-        return m_at + ahead < m_text.size() ? m_text.at(m_at + ahead) : QChar();
+        if (ahead == 0)
+            return m_at < m_text.size() ? m_text.at(m_at) : QChar();
+        qsizetype at = m_at;
+        for (; ahead > 0 && at < m_text.size(); --ahead) {
+            ++at;
+            while (at < m_text.size() && isInvisibleMark(m_text.at(at)))
+                ++at;
+        }
+        return at < m_text.size() ? m_text.at(at) : QChar();
     }
     QStringView rest() const { return m_text.mid(m_at); }
 
@@ -42,18 +73,25 @@ public:
     {
         if (peek() != c)
             return false;
-        ++m_at;
+        skip(1);
         return true;
     }
 
-    // Digits 0-9 only: digits of other scripts make no date here.
+    void skip(qsizetype count)
+    {
+        m_at = qMin(m_at + count, m_text.size());
+        if (m_at < m_text.size() && m_text.at(m_at).unicode() >= 0x061C)
+            skipMarks();
+    }
+
+    // Digits 0-9, and Arabic and Persian digits.
     std::optional<int> number(int least, int most, int *width = nullptr)
     {
         int value = 0;
         int count = 0;
-        while (count < most && peek().unicode() >= u'0' && peek().unicode() <= u'9') {
-            value = value * 10 + (peek().unicode() - u'0');
-            ++m_at;
+        for (int digit = digitValue(peek()); count < most && digit >= 0; digit = digitValue(peek())) {
+            value = value * 10 + digit;
+            skip(1);
             ++count;
         }
         if (count < least)
@@ -68,31 +106,48 @@ public:
     {
         int count = 0;
         while (!atEnd() && (peek().isSpace() || peek() == QChar(0x202F))) {
-            ++m_at;
+            skip(1);
             ++count;
         }
         return count;
     }
 
-    bool takeWord(QLatin1StringView word)
+    // A word that ends where it stands: "nachm." but not the "m" of "Maria".
+    bool takeWord(QStringView word)
     {
-        if (!m_text.mid(m_at).startsWith(word, Qt::CaseInsensitive))
+        // Most lines hold none of the words: the first letter tells cheaply.
+        const QStringView rest = m_text.mid(m_at);
+        const char16_t c = rest.isEmpty() ? 0 : rest.front().unicode();
+        if ((c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) != word.front().unicode()
+            || !rest.startsWith(word, Qt::CaseInsensitive)
+            || (rest.size() > word.size() && rest.at(word.size()).isLetterOrNumber()))
             return false;
-        m_at += word.size();
+        skip(word.size());
         return true;
     }
 
 private:
+    void skipMarks()
+    {
+        while (m_at < m_text.size() && isInvisibleMark(m_text.at(m_at)))
+            ++m_at;
+    }
+
     QStringView m_text;
     qsizetype m_at = 0;
 };
 
-// "AM", "pm", "a.m.", "p. m.", "vorm.", "nachm.".
+// "AM", "pm", "a.m.", "p. m.", "vorm.", "nachm.", Arabic "ص" and "م",
+// Persian "ق.ظ." and "ب.ظ.".
 bool takeMeridiem(Cursor &cursor, WhatsAppLine &line)
 {
-    for (const auto &[word, letter] : { std::pair { QLatin1StringView("vorm."), QLatin1Char('a') },
-             std::pair { QLatin1StringView("nachm."), QLatin1Char('p') } }) {
-        if (cursor.takeWord(word)) {
+    static const std::pair<QStringView, QChar> words[] = { { u"vorm.", u'a' }, { u"nachm.", u'p' },
+        { u"\u0635", u'a' }, { u"\u0645", u'p' }, { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' },
+        { u"\u0642.\u0638", u'a' }, { u"\u0628.\u0638", u'p' } };
+    const char16_t written = cursor.peek().unicode();
+    const char16_t first = written >= u'A' && written <= u'Z' ? written + (u'a' - u'A') : written;
+    for (const auto &[word, letter] : words) {
+        if (first == word.front().unicode() && cursor.takeWord(word)) {
             line.meridiem = letter;
             line.clock = WhatsAppLine::Clock::LocalMeridiem;
             return true;
@@ -183,15 +238,23 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
         return std::nullopt;
     if (dotted)
         cursor.take(QLatin1Char('.'));
-    cursor.take(QLatin1Char(','));
+    if (!cursor.take(QLatin1Char(',')))
+        cursor.take(QChar(0x060C)); // the Arabic comma
     if (cursor.spaces() == 0)
         return std::nullopt;
     result.fields[0] = *first;
     result.fields[1] = *second;
     result.fields[2] = *third;
     // Finnish puts its word for o'clock before the time, French its "at".
-    if (cursor.takeWord(QLatin1StringView("klo ")) || cursor.takeWord(QLatin1StringView("\xE0 ")))
+    if (!cursor.peek().isDigit() && (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0")))
         cursor.spaces();
+    // Chinese, Japanese and Korean put the day's half first: "下午9:06".
+    if (const auto half = ChatTime::dayHalfAt(cursor.rest())) {
+        cursor.skip(half->length);
+        cursor.spaces();
+        result.meridiem = QLatin1Char(half->afternoon ? 'p' : 'a');
+        result.clock = WhatsAppLine::Clock::LocalMeridiem;
+    }
 
     // "21:41", "9:41:02 PM", "21.41", "9:41 p. m.", "09:05." closed by a dot.
     const auto hour = cursor.number(1, 2);
@@ -202,7 +265,7 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
         return std::nullopt;
     std::optional<int> seconds = 0;
     if ((cursor.peek() == QLatin1Char(':') || cursor.peek() == QLatin1Char('.'))
-        && cursor.peek(1).isDigit()) {
+        && digitValue(cursor.peek(1)) >= 0) {
         cursor.take(cursor.peek());
         seconds = cursor.number(2, 2);
         if (!seconds)
@@ -213,7 +276,7 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
         cursor.take(QLatin1Char('.'));
     const Cursor beforeMark = cursor;
     cursor.spaces();
-    if (!takeMeridiem(cursor, result))
+    if (!result.meridiem.isNull() || !takeMeridiem(cursor, result))
         cursor = beforeMark;
     result.hour = *hour;
     result.minute = *minute;
@@ -249,11 +312,9 @@ QString WhatsAppLine::timestamp(DateOrder order) const
     const auto date = dateIn(*this, order);
     if (!date)
         return {};
-    int hour24 = hour;
-    if (meridiem == QLatin1Char('a') && hour == 12)
-        hour24 = 0;
-    else if (meridiem == QLatin1Char('p') && hour >= 1 && hour < 12)
-        hour24 = hour + 12;
+    // "13:37 p.m." is read as written.
+    const int hour24
+        = meridiem.isNull() || hour > 12 ? hour : ChatTime::hour24(hour, meridiem == QLatin1Char('p'));
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date->year, date->month, date->day,
         hour24, minute, second);

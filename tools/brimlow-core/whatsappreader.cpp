@@ -32,13 +32,23 @@ QString withoutMarks(QString text)
     return text;
 }
 
-// A sender part that holds a quotation mark is a group event whose quoted
-// name holds ": " ("Sam changed the subject to “Trip: June”").
+// A sender part that opens a quotation it doesn't close is a group event
+// whose quoted name holds ": " ("Sam changed the subject to “Trip: June”").
+// A name may hold quotation marks of its own: "Robert "Bobby" Smith".
 bool isQuoting(QStringView sender)
 {
     static const QStringView quotes = u"\"“”„«»‹›「」";
-    return std::any_of(sender.begin(), sender.end(), [](QChar c) { return quotes.contains(c); });
+    return std::count_if(sender.begin(), sender.end(), [](QChar c) { return quotes.contains(c); }) % 2 == 1;
 }
+
+// A line in the header's form that names no sender, within a message: a
+// notice of WhatsApp's, or a person's words written in the same form.
+struct LooseLine
+{
+    qsizetype index; // in the message's lines
+    QString at;
+    qsizetype restFrom; // where the words after the time begin: they end the line
+};
 
 // One message as the file wrote it: its first line after the date, and
 // the lines that continue it.
@@ -47,18 +57,106 @@ struct RawMessage
     QString at;
     QString rest;
     QStringList more;
+    QList<LooseLine> loose;
+};
+
+// WhatsApp writes its notices on one line, so the lines after a loose line
+// go on with the message before it, and so does the line itself unless it
+// is a notice: one WhatsApp's words tell, or, in a language not known
+// here, one standing alone at its moment between the messages around it.
+// A person's words in the header's form carry a time of their own. (The
+// iPhone app writes every notice under a name: its bracketed lines
+// without one are always a person's.)
+void settleLooseLines(RawMessage &raw, const QString &nextAt)
+{
+    for (qsizetype i = raw.loose.size() - 1; i >= 0; --i) {
+        const LooseLine &line = raw.loose.at(i);
+        const qsizetype next = i + 1 < raw.loose.size() ? raw.loose.at(i + 1).index : raw.more.size();
+        const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
+        if (!std::all_of(raw.more.cbegin() + line.index + 1, raw.more.cbegin() + next, blank))
+            continue;
+        const QStringView words = QStringView(raw.more.at(line.index)).mid(line.restFrom);
+        const bool inPlace = line.at >= raw.at && (nextAt.isEmpty() || line.at <= nextAt);
+        if (inPlace || WhatsAppNotices::isEncryptionNotice(words) || WhatsAppNotices::isEvent(words))
+            raw.more.removeAt(line.index);
+    }
+}
+
+// The iPhone app writes a group's notices (the encryption notice, who
+// joined, who left) under the group's own name, behind a left-to-right
+// mark, in the phone's language. Whatever the language, the group's name
+// is the sender of the file's first bracketed line who writes nothing
+// else: every line of theirs behind the mark, one line long and no file,
+// beside at least two people. In a chat of two, that sender is the other
+// person.
+class GroupName
+{
+public:
+    // The header a line starts with, if any, and the line.
+    void add(const std::optional<WhatsAppLine> &line, QStringView text)
+    {
+        if (m_ruledOut)
+            return;
+        if (!line) {
+            m_ruledOut = m_lastWasTheName && !text.trimmed().isEmpty();
+            return;
+        }
+        const qsizetype colon = line->rest.indexOf(QLatin1String(": "));
+        m_lastWasTheName = false;
+        if (colon < 0)
+            return;
+        const QStringView sender = line->rest.left(colon);
+        if (!m_seen) {
+            m_seen = true;
+            m_name = sender.toString();
+            m_ruledOut
+                = line->delimiter != WhatsAppLine::Delimiter::Bracket || !isNotice(line->rest.mid(colon + 2));
+            m_lastWasTheName = true;
+        } else if (sender == m_name) {
+            m_ruledOut = !isNotice(line->rest.mid(colon + 2));
+            m_lastWasTheName = true;
+        } else if (m_other.isEmpty()) {
+            m_other = sender.toString();
+        } else if (sender != m_other) {
+            m_twoOthers = true;
+        }
+    }
+
+    // The group's name as its lines write it, or empty.
+    QString name() const { return m_seen && !m_ruledOut && m_twoOthers ? m_name : QString(); }
+
+private:
+    // Behind the mark, and no file: "‎<прикреплено: 00000012-PHOTO-….jpg>"
+    // in any language, or "‎image omitted" in a known one.
+    static bool isNotice(QStringView text)
+    {
+        if (text.isEmpty() || !isMark(text.front()))
+            return false;
+        const QString plain = withoutMarks(text.toString()).trimmed();
+        return !(plain.startsWith(QLatin1Char('<')) && plain.endsWith(QLatin1Char('>')))
+            && !WhatsAppNotices::attachment(plain);
+    }
+
+    QString m_name;
+    QString m_other;
+    bool m_seen = false;
+    bool m_ruledOut = false;
+    bool m_lastWasTheName = false;
+    bool m_twoOthers = false;
 };
 
 class Builder
 {
 public:
-    Builder(const QString &folder, ChatLogReader::Detail detail)
+    Builder(const QString &folder, ChatLogReader::Detail detail, const QString &groupName)
         : m_folder(folder)
+        , m_groupName(groupName)
         , m_chat(detail)
     { }
 
     void add(const RawMessage &raw)
     {
+        const bool firstLine = std::exchange(m_firstLine, false);
         const qsizetype colon = raw.rest.indexOf(QLatin1String(": "));
         QString sender;
         QString first;
@@ -70,6 +168,7 @@ public:
         } else {
             return; // a system line: someone joined, the group got a name
         }
+        const bool underGroupName = !m_groupName.isEmpty() && sender == m_groupName;
         sender = withoutMarks(sender).trimmed();
         // Exports write senders who are not in the phone's contacts as "~ Name".
         while (sender.startsWith(QLatin1Char('~')))
@@ -80,8 +179,14 @@ public:
         // The iPhone app starts group events and file lines with a mark.
         const bool marked = !first.isEmpty() && isMark(first.front());
         const QString plainFirst = marked ? withoutMarks(first).trimmed() : first;
-        if (marked && WhatsAppNotices::isEncryptionNotice(plainFirst)) {
-            // The iPhone app writes the notice under the chat's own name.
+        // It writes its notices under the chat's own name: a group's, as
+        // found above, and the encryption notice, first in the chat, which
+        // in every language says that not even WhatsApp can read them.
+        if (underGroupName
+            || (marked
+                && (WhatsAppNotices::isEncryptionNotice(plainFirst)
+                    || (firstLine && raw.more.isEmpty() && plainFirst.contains(QLatin1String("WhatsApp"))
+                        && !WhatsAppNotices::attachment(plainFirst))))) {
             if (m_title.isEmpty())
                 m_title = sender;
             return;
@@ -147,9 +252,11 @@ private:
     }
 
     QString m_folder;
+    QString m_groupName; // as the lines write it
     QString m_title;
     ChatBuilder m_chat;
     bool m_wrote = false;
+    bool m_firstLine = true;
 };
 
 // Which lines of a file start a message: those written in a form the
@@ -246,30 +353,44 @@ QList<ChatLogReader::Chat> WhatsAppReader::read(const QString &path, Context &co
 QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString &folder, Detail detail)
 {
     const Headers headers(lines);
-    // The date order comes from every line, before any is read.
+    // The date order and the group's name come from every line, before any
+    // is read.
     WhatsAppDateOrder dates;
+    GroupName groupName;
     while (lines.next()) {
-        if (const auto line = headers.match(lines.line()))
+        const auto line = headers.match(lines.line());
+        if (line)
             dates.add(*line);
+        groupName.add(line, lines.line());
     }
     const WhatsAppLine::DateOrder order = dates.order();
 
     lines.rewind();
-    Builder builder(folder, detail);
+    Builder builder(folder, detail, groupName.name());
     std::optional<RawMessage> current;
     while (lines.next()) {
-        const auto head = headers.match(lines.line());
+        const QStringView line = lines.line();
+        const auto head = headers.match(line);
         const QString at = head ? head->timestamp(order) : QString();
-        if (!at.isEmpty()) {
+        if (at.isEmpty()) {
             if (current)
+                current->more.append(line.toString());
+        } else if (current && !head->namesSender()) {
+            if (head->delimiter != WhatsAppLine::Delimiter::Bracket)
+                current->loose.append({ current->more.size(), at, line.size() - head->rest.size() });
+            current->more.append(line.toString());
+        } else {
+            if (current) {
+                settleLooseLines(*current, at);
                 builder.add(*current);
-            current = RawMessage { at, head->rest.toString(), {} };
-        } else if (current) {
-            current->more.append(lines.line().toString());
+            }
+            current = RawMessage { at, head->rest.toString(), {}, {} };
         }
     }
-    if (current)
+    if (current) {
+        settleLooseLines(*current, {});
         builder.add(*current);
+    }
     return builder.finish();
 }
 

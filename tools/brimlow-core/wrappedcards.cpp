@@ -3,6 +3,7 @@
 #include "insights/celebrations.h"
 #include "insights/insights.h"
 #include "model/day.h"
+#include "model/text.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -448,7 +449,9 @@ std::optional<Card> WrappedCards::words() const
     for (const QString &id : m_persons) {
         if (const auto top = topWord(m_tally.side(id).words))
             said.append({ id,
-                u'\u201C' + top->first + QStringLiteral("\u201D ") + grouped(top->second) + u'\u00D7', 1 });
+                u'\u201C' + Text::isolated(top->first) + QStringLiteral("\u201D ") + grouped(top->second)
+                    + u'\u00D7',
+                1 });
     }
     if (said.isEmpty())
         return std::nullopt;

@@ -13,12 +13,16 @@
 #include "flow/consentview.h"
 #include "heldchild.h"
 #include "model/consent.h"
+#include "model/defaults.h"
 #include "probe.h"
+#include "project/forgetting.h"
 #include "shelltest.h"
 #include "ui/style.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -352,18 +356,62 @@ TEST_F(RoadTest, OnlyAddedSourcesCanBeForgottenAndForgettingRemovesTheSection)
     QDir().mkpath(unfinished);
     QDir().mkpath(made);
     TestSupport::writeFile(unfinished + "/book.json.part", "{\"messages\": []}");
-    TestSupport::writeFile(made + "/book.json", "{\"messages\": []}");
+    BookFile book = bookOf({ "hello" });
+    book.design = Design();
+    TestSupport::writeFile(made + "/book.json", book.toJsonBytes());
     forget->click();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return lib->added().isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return lib->added().isEmpty() && !lib->kept().isEmpty(); }));
     EXPECT_FALSE(list->model()->sectionIndex(file.id).isValid());
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     EXPECT_TRUE(QFileInfo::exists(made + "/book.json"));
+    EXPECT_TRUE(list->model()->indexOf(file.id + ":Kim").isValid());
 
     TestSupport::await(lib->add(file));
     const QModelIndex back = list->model()->sectionIndex(file.id);
     ASSERT_TRUE(back.isValid());
     EXPECT_FALSE(list->view()->isExpanded(back));
     EXPECT_TRUE(list->view()->isExpanded(list->model()->sectionIndex("mac")));
+}
+
+// A run killed as it began to forget a chat left only its journal: the
+// next start finishes the forget before anything is listed, and the book
+// made from the chat is listed, though nothing else is left to read.
+TEST_F(RoadTest, TheNextStartFinishesAForgetAKilledRunBeganAndListsItsBook)
+{
+    const QString files = Helpers::support() + "/Files/file-0000aaaa";
+    Source file;
+    file.id = QStringLiteral("file-0000aaaa");
+    file.name = QStringLiteral("chat");
+    file.log = files + "/chat.txt";
+    TestSupport::writeFile(*file.log, "1/31/25, 9:41 PM - Sam: hey\n");
+    Backups::save({ file });
+    const QString sam = file.id + ":Sam";
+    const QString kim = file.id + ":Kim";
+    const auto folderOf
+        = [](const QString &id) { return Project::booksFolder() + "/" + Project::folderName(id); };
+    BookFile book = bookOf({ "hello" });
+    QDir().mkpath(folderOf(sam));
+    TestSupport::writeFile(folderOf(sam) + "/book.json", book.toJsonBytes());
+    book.design = Design();
+    QDir().mkpath(folderOf(kim));
+    TestSupport::writeFile(folderOf(kim) + "/book.json", book.toJsonBytes());
+    for (const QString &id : { sam, kim })
+        Consent::record(id);
+    QDir().mkpath(Forgetting::journalFolder());
+    const QString journal = Forgetting::journalFolder() + "/file-0000aaaa.json";
+    TestSupport::writeFile(journal,
+        QJsonDocument(QJsonObject { { "source", file.toJson() }, { "conversations", QJsonArray() } })
+            .toJson());
+
+    start();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !QFileInfo::exists(journal); }));
+    EXPECT_TRUE(app->library()->added().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(files));
+    EXPECT_FALSE(QFileInfo::exists(folderOf(sam)));
+    EXPECT_FALSE(Defaults::standard().string("consent:" + sam));
+    EXPECT_EQ(content()->route(), ContentView::Route::Split);
+    pick(content()->conversationList(), kim);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return content()->detail() == Detail::Book; }, 60000));
 }
 
 TEST(RoadEnvironment, ABackupNamedInTheEnvironmentIsUnlockedWithItsPassword)

@@ -68,7 +68,7 @@ QString sideOf(const Archive &archive, const QString &chapter, const QString &na
 {
     const QString html = QString::fromUtf8(archive.entries.value(QStringLiteral("OEBPS/") + chapter));
     const QRegularExpressionMatch message = QRegularExpression(
-        QStringLiteral("<div class=\"(message[^\"]*)\">(?:<[^>]*>)*<span class=\"who\">%1<")
+        QStringLiteral("<div class=\"(message[^\"]*)\">(?:<[^>]*>)*<span class=\"who\"[^>]*>%1<")
             .arg(QRegularExpression::escape(name)))
                                                 .match(html);
     if (!message.hasMatch())
@@ -195,6 +195,39 @@ TEST_F(EbookTest, TheUsersMessagesKeepToTheLeftAndTheOthersToTheRightAsInPrint)
     EXPECT_EQ(sideOf(archive, QStringLiteral("chapter-1.xhtml"), QStringLiteral("Pat")), "left");
     EXPECT_EQ(sideOf(archive, QStringLiteral("chapter-1.xhtml"), QStringLiteral("Sam")), "right");
     EXPECT_EQ(sideOf(archive, QStringLiteral("chapter-2.xhtml"), QStringLiteral("Sam")), "right");
+}
+
+// A right-to-left name ran into the time after it ("8:41نور حداد am"), and a
+// Hebrew or Arabic message was set left to right. Each message reads in the
+// direction of its first letter; its name and time are isolated runs.
+TEST_F(EbookTest, NamesAndTimesAreRunsOfTheirOwnAndARightToLeftMessageReadsFromTheRight)
+{
+    writeFile(resolved(), R"({"title": "Pat & نور", "language": "en", "chapters": [{ "days": [
+      { "day": "2024-03-01", "messages": [
+        { "name": "نور حداد", "time": "8:41 am", "text": "يلا نلتقي الساعة السابعة" },
+        { "name": "נועה", "time": "8:42 am", "text": [ { "text": "7 " }, { "text": "בערב", "bold": true } ] },
+        { "name": "نور حداد", "time": "8:43 am", "text": "see you at 7" },
+        { "name": "Pat", "me": true, "time": "8:44 am", "text": "...שלום" },
+        { "name": "+1 555 0100", "time": "8:45 am", "text": "ok" } ] } ] }]})");
+    const ToolRun run = make();
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    EXPECT_EQ(TestSupport::epubcheckErrors(out()), QString());
+    const Archive archive = readArchive(out());
+    const QString html = QString::fromUtf8(archive.entries.value("OEBPS/chapter-1.xhtml"));
+    const QRegularExpression said(
+        QStringLiteral("<div class=\"said\"( dir=\"rtl\")?><p><span class=\"who\" "
+                       "dir=\"auto\">([^<]*)</span><span class=\"time\" dir=\"ltr\">([^<]*)<"));
+    QStringList seen;
+    for (QRegularExpressionMatchIterator it = said.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        seen.append(QStringList { m.captured(2), m.captured(3), m.hasCaptured(1) ? "rtl" : "ltr" }.join('|'));
+    }
+    EXPECT_EQ(seen,
+        (QStringList { "نور حداد|8:41 am|rtl", "נועה|8:42 am|rtl", "نور حداد|8:43 am|ltr", "Pat|8:44 am|rtl",
+            "+1 555 0100|8:45 am|ltr" }));
+    // Their sides stay as in print.
+    EXPECT_EQ(sideOf(archive, "chapter-1.xhtml", "Pat"), "left");
+    EXPECT_EQ(sideOf(archive, "chapter-1.xhtml", "נועה"), "right");
 }
 
 TEST_F(EbookTest, WithoutACoverTheEbookOpensOnTheTitlePage)

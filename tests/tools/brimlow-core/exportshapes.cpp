@@ -124,7 +124,119 @@ QList<Shape> whatsAppLocales()
                     "26/12/19, 4:45 p.m. - Liam Wilson: Landed ✈️\n"
                     "26/12/19, 4:46 p.m. - Chloé Tremblay: On my way, see you at arrivals\n"))(folder);
         } };
-    return { finnish, croatian, danish, yearFirst, spacedTag };
+    // Arabic Android: right-to-left marks around the date's separators,
+    // Arabic-Indic digits, the Arabic comma and its words for the day's
+    // halves.
+    const QString rlm = QStringLiteral("\u200F");
+    const Shape arabic { QStringLiteral("WhatsApp, Arabic"),
+        { { QStringLiteral("أحمد"), QStringLiteral("سارة"), QStringLiteral("سارة"),
+            { "أحمد | 2019-12-24T21:06:00 | مرحبا",
+                "سارة | 2019-12-24T21:07:00 | أهلاً! كيف حالك؟\nبخير والحمد لله",
+                "أحمد | 2019-12-25T10:15:00 | صباح الخير ☀️",
+                "سارة | 2019-12-25T12:30:00 | 🌹" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with أحمد.txt"),
+            QStringLiteral("٢٤") + rlm + "/١٢" + rlm
+                + "/٢٠١٩، ٩:٠٥ م - الرسائل والمكالمات مشفرة تمامًا بين الطرفين.\n" + "٢٤" + rlm + "/١٢" + rlm
+                + "/٢٠١٩، ٩:٠٦ م - أحمد: مرحبا\n" + "٢٤" + rlm + "/١٢" + rlm
+                + "/٢٠١٩، ٩:٠٧ م - سارة: أهلاً! كيف حالك؟\nبخير والحمد لله\n" + "٢٥" + rlm + "/١٢" + rlm
+                + "/٢٠١٩، ١٠:١٥ ص - أحمد: صباح الخير ☀️\n" + "٢٥" + rlm + "/١٢"
+                + rlm + "/٢٠١٩، ١٢:٣٠ م - سارة: 🌹\n") };
+
+    // Persian digits; Korean and Chinese phones that write the day's half
+    // before the time; an iPhone line joined on Windows, a byte-order mark
+    // inside its bracket.
+    const Shape persian { QStringLiteral("WhatsApp, Persian digits"),
+        { { QStringLiteral("علی"), QStringLiteral("مریم"), QStringLiteral("مریم"),
+            { "علی | 2019-12-24T21:06:00 | سلام", "مریم | 2019-12-24T21:08:00 | سلام، خوبی؟" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with علی.txt"),
+            QStringLiteral("۲۴/۱۲/۲۰۱۹، ۲۱:۰۶ - علی: سلام\n۲۴/۱۲/۲۰۱۹، ۲۱:۰۸ - مریم: سلام، خوبی؟\n")) };
+    const Shape korean { QStringLiteral("WhatsApp, Korean, the day's half first"),
+        { { QStringLiteral("김민수"), QStringLiteral("이지은"), QStringLiteral("이지은"),
+            { "김민수 | 2019-12-24T09:05:00 | 좋은 아침!",
+                "이지은 | 2019-12-24T21:06:00 | 메리 크리스마스! 🎄",
+                "김민수 | 2019-12-25T00:10:00 | 잘 자" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with 김민수.txt"),
+            QStringLiteral("2019. 12. 24. 오전 9:05 - 김민수: 좋은 아침!\n"
+                           "2019. 12. 24. 오후 9:06 - 이지은: 메리 크리스마스! 🎄\n"
+                           "2019. 12. 25. 오전 12:10 - 김민수: 잘 자\n")) };
+    const Shape chinese { QStringLiteral("WhatsApp, Chinese, the day's half first"),
+        { { QStringLiteral("王伟"), QStringLiteral("李娜"), QStringLiteral("李娜"),
+            { "王伟 | 2019-12-24T21:06:00 | 圣诞快乐！",
+                "李娜 | 2019-12-25T10:02:00 | 你也是！\n明天见" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with 王伟.txt"),
+            QStringLiteral(
+                "2019/12/24 下午9:06 - 王伟: 圣诞快乐！\n2019/12/25 上午10:02 - 李娜: 你也是！\n明天见\n")) };
+    const Shape joined { QStringLiteral("WhatsApp, a byte-order mark inside a bracket"),
+        { { QStringLiteral("Dave"), QStringLiteral("Anna"), QStringLiteral("Anna"),
+            { "Anna | 2018-01-29T12:25:00 | Can you see this?", "Dave | 2018-01-29T12:26:03 | Test test",
+                "Anna | 2018-01-29T12:27:10 | Works" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat - Dave/_chat.txt"),
+            QStringLiteral("[29.01.18, 12:25:00] Anna: Can you see this?\r\n"
+                           "\uFEFF[\uFEFF29.01.18, 12:26:03] Dave: Test test\r\n"
+                           "[29.01.18, 12:27:10] Anna: Works\r\n")) };
+    return { finnish, croatian, danish, yearFirst, spacedTag, arabic, persian, korean, chinese, joined };
+}
+
+QList<Shape> whatsAppGroupsOfOtherLanguages()
+{
+    // The iPhone app writes a group's notices under the group's name,
+    // behind a mark, in the phone's language; a name may hold quotation
+    // marks of its own.
+    const Shape russian { QStringLiteral("WhatsApp, Russian iPhone group"),
+        { { QStringLiteral("Семья"), QStringLiteral("Иван Петров"), QStringLiteral("Иван Петров"),
+            { "Мама «Дом» | 2019-12-24T09:06:10 | С Рождеством! 🎄",
+                "Иван Петров | 2019-12-24T09:07:02 | Спасибо!\nУвидимся завтра",
+                "Ольга | 2019-12-25T10:00:00 | Я тоже приеду" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat - Семья/_chat.txt"),
+            QStringLiteral("[24.12.2019, 09:05:33] Семья: ") + lrm
+                + QStringLiteral("Сообщения и звонки защищены сквозным шифрованием. Никто вне этого чата, "
+                                 "даже WhatsApp, не может прочитать или прослушать их.\n"
+                                 "[24.12.2019, 09:05:33] Семья: ")
+                + lrm + QStringLiteral("Мама «Дом» создала группу «Семья»\n[24.12.2019, 09:05:33] Семья: ")
+                + lrm
+                + QStringLiteral("Мама «Дом» добавила вас\n"
+                                 "[24.12.2019, 09:06:10] Мама «Дом»: С Рождеством! 🎄\n"
+                                 "[24.12.2019, 09:07:02] Иван Петров: Спасибо!\nУвидимся завтра\n"
+                                 "[24.12.2019, 09:08:00] Семья: ")
+                + lrm
+                + QStringLiteral("Мама «Дом» изменила тему на «Семья: Новый год»\n"
+                                 "[25.12.2019, 10:00:00] Ольга: Я тоже приеду\n"
+                                 "[25.12.2019, 10:01:00] Семья: ")
+                + lrm + QStringLiteral("Ольга вышла из группы\n")) };
+    const Shape japanese { QStringLiteral("WhatsApp, Japanese iPhone group"),
+        { { QStringLiteral("家族"), QStringLiteral("佐藤 陽翔"), QStringLiteral("佐藤 陽翔"),
+            { "田中 由紀 | 2019-12-24T09:06:00 | メリークリスマス！",
+                "佐藤 陽翔 | 2019-12-24T09:07:00 | ありがとう！",
+                "鈴木 花子 | 2019-12-24T09:09:00 | こんにちは" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat - 家族/_chat.txt"),
+            QStringLiteral("[2019/12/24 9:05:33] 家族: ") + lrm
+                + QStringLiteral(
+                    "メッセージと通話はエンドツーエンドで暗号化されています。WhatsAppを含め、"
+                    "このチャットの外部の人は誰もそれらを読んだり聞いたりすることはできません。\n"
+                    "[2019/12/24 9:05:33] 家族: ")
+                + lrm
+                + QStringLiteral("田中 由紀がグループ「家族」を作成しました\n"
+                                 "[2019/12/24 9:06:00] 田中 由紀: メリークリスマス！\n"
+                                 "[2019/12/24 9:07:00] 佐藤 陽翔: ありがとう！\n"
+                                 "[2019/12/24 9:08:00] 家族: ")
+                + lrm
+                + QStringLiteral("佐藤 陽翔が鈴木 花子を追加しました\n"
+                                 "[2019/12/24 9:09:00] 鈴木 花子: こんにちは\n")) };
+    // Android writes its events without a sender; a subject's colon inside
+    // its quotation marks is still no sender's.
+    const Shape quoted { QStringLiteral("WhatsApp, names with quotation marks"),
+        { { QStringLiteral("Smiths"), QStringLiteral("Jo Smith"), QStringLiteral("Jo Smith"),
+            { "Robert \"Bobby\" Smith | 2019-12-24T09:02:00 | Who's bringing dessert?",
+                "Mum «Home» | 2019-12-24T09:03:00 | Me! 🥧", "Jo Smith | 2019-12-24T09:04:00 | 👍" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with Smiths.txt"),
+            QStringLiteral(
+                "12/24/19, 9:00 AM - Robert \"Bobby\" Smith created group \"Smiths\"\n"
+                "12/24/19, 9:01 AM - Robert \"Bobby\" Smith changed the subject from \"Smiths\" to "
+                "\"Smiths: Xmas\"\n"
+                "12/24/19, 9:02 AM - Robert \"Bobby\" Smith: Who's bringing dessert?\n"
+                "12/24/19, 9:03 AM - Mum «Home»: Me! 🥧\n"
+                "12/24/19, 9:04 AM - Jo Smith: 👍\n")) };
+    return { russian, japanese, quoted };
 }
 
 Shape lineUnquoted()
@@ -332,8 +444,8 @@ Shape thunderbirdOfSubjectsAlone()
 QList<Shape> all()
 {
     return QList<Shape> { whatsAppStoreBeforeTheMove(), whatsAppStoreDuringTheMove(),
-        whatsAppStoreWithoutChatList() }
-    + whatsAppLocales() + whatsAppHeaderLookalikes()
+        whatsAppStoreWithoutChatList(), whatsAppStoreOfAGroupOfTwoWriters() }
+    + whatsAppLocales() + whatsAppGroupsOfOtherLanguages() + whatsAppHeaderLookalikes()
         + QList<Shape> { lineUnquoted(), lineDateAfterABlankLine(), ircMixedEncodings(), dircproxy(), mirc(),
               gmailWithSubjectsAlone(), thunderbirdOfSubjectsAlone(), mailboxAfterABlankLine(),
               mailInLatin9(), telegramMediaLeftOut(), smsBackupCutShort(), signalExportCutShort(),

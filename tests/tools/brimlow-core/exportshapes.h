@@ -41,6 +41,10 @@ Shape whatsAppStoreDuringTheMove();
 // Text exports whose headers other locales write.
 QList<Shape> whatsAppLocales();
 
+// Group chats whose notices are written in languages the reader has no
+// words for, and whose members' names hold quotation marks.
+QList<Shape> whatsAppGroupsOfOtherLanguages();
+
 // Text exports whose messages hold a date and time written in another
 // form than the export's own headers; and French Android's "à" before the
 // time.
@@ -86,6 +90,9 @@ Shape telegramMediaLeftOut();
 // An Android store of the months from the summer of 2021: the history in
 // the older table, and no "chat_list" to name its groups.
 Shape whatsAppStoreWithoutChatList();
+
+// The same store where the user and one other member wrote in the group.
+Shape whatsAppStoreOfAGroupOfTwoWriters();
 
 // Files cut short by a copy that broke off: an SMS backup inside its
 // fiftieth message, a signal-export file inside its last line. "chats"

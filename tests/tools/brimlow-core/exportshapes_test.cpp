@@ -85,8 +85,10 @@ QList<ExportShapes::Message> exported(const QString &log, const Chat &chat, cons
     return messages;
 }
 
-// notice: what "chats" must say of each chat of a file read in part.
-void readsWhole(const Shape &shape, const QString &notice = {})
+// notice: what "chats" must say of each chat of a file read in part;
+// answers, when given, receives what it says of each chat by key.
+void readsWhole(
+    const Shape &shape, const QString &notice = {}, QHash<QString, QJsonObject> *answers = nullptr)
 {
     SCOPED_TRACE(shape.name.toStdString());
     QTemporaryDir dir;
@@ -97,6 +99,8 @@ void readsWhole(const Shape &shape, const QString &notice = {})
     for (const QJsonValue &conversation : QJsonDocument::fromJson(run.out).array())
         byKey.insert(conversation["key"].toString(), conversation.toObject());
     EXPECT_EQ(byKey.size(), shape.chats.size()) << run.out.constData();
+    if (answers)
+        *answers = byKey;
     for (const Chat &chat : shape.chats) {
         SCOPED_TRACE(chat.key.toStdString());
         ASSERT_TRUE(byKey.contains(chat.key)) << run.out.constData();
@@ -119,11 +123,27 @@ TEST(ExportShapes, AWhatsAppStoreWithoutItsOlderChatListNamesItsGroupsFromTheNew
     readsWhole(ExportShapes::whatsAppStoreWithoutChatList());
 }
 
+// Its chat says a group is one, however few of its members wrote.
+TEST(ExportShapes, AWhatsAppStoresGroupOfTwoWritersIsAGroup)
+{
+    QHash<QString, QJsonObject> chats;
+    readsWhole(ExportShapes::whatsAppStoreOfAGroupOfTwoWriters(), {}, &chats);
+    EXPECT_EQ(chats.value("Mökki 2021").value("group"), true);
+    EXPECT_FALSE(chats.value("Mökki 2021").contains("them"));
+    EXPECT_EQ(chats.value("Aino Virtanen").value("group"), false);
+}
+
 // Each header starts a message, and no line of a person's words that
 // merely looks like one of another form does.
 TEST(ExportShapes, WhatsAppHeadersOfMoreLocalesEachStartAMessage)
 {
     for (const Shape &shape : ExportShapes::whatsAppLocales())
+        readsWhole(shape);
+}
+
+TEST(ExportShapes, WhatsAppGroupNoticesOfAnyLanguageAreNoOnesMessages)
+{
+    for (const Shape &shape : ExportShapes::whatsAppGroupsOfOtherLanguages())
         readsWhole(shape);
 }
 

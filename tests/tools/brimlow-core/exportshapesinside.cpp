@@ -96,7 +96,73 @@ QList<Shape> whatsAppHeaderLookalikes()
                            "12/07/2017 à 22:37 - Camille Durand: <Médias omis>\n"
                            "14/07/2017 à 09:00 - Hugo Petit: Bon 14 juillet ! 🎆\n"
                            "01/08/2017 à 18:20 - Camille Durand: Merci pour tout\n")) };
-    return { finnishIPhone, spaced, finnishAndroid, french };
+    // Lines in the export's own header form without a sender. WhatsApp
+    // writes its notices on one line: lines after such a line go on with
+    // the message before, and the line itself stays there unless it is a
+    // notice, known by its words or, in another language, by its moment.
+    const Shape american { QStringLiteral("WhatsApp, US Android, a pasted header without a sender"),
+        { { QStringLiteral("Dana Kim"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee"),
+            { "Sam Lee | 2019-12-24T09:05:00 | Merry Christmas!",
+                "Dana Kim | 2019-12-24T09:06:00 | Schedule:\n12/25/19, 10:00 AM - church\nthen lunch",
+                "Sam Lee | 2019-12-24T09:07:00 | Sounds good",
+                "Dana Kim | 2019-12-24T09:08:00 | From the invite:\n12/25/19, 6:00 PM - dinner at Grandma's",
+                "Sam Lee | 2019-12-24T09:12:00 | See you" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with Dana Kim.txt"),
+            QStringLiteral(
+                "12/24/19, 9:05 AM - Messages and calls are end-to-end encrypted. No one outside of "
+                "this chat, not even WhatsApp, can read or listen to them. Tap to learn more.\n"
+                "12/24/19, 9:05 AM - Sam Lee: Merry Christmas!\n"
+                "12/24/19, 9:06 AM - Dana Kim: Schedule:\n"
+                "12/25/19, 10:00 AM - church\n"
+                "then lunch\n"
+                "12/24/19, 9:07 AM - Sam Lee: Sounds good\n"
+                "12/24/19, 9:08 AM - Dana Kim: From the invite:\n"
+                "12/25/19, 6:00 PM - dinner at Grandma's\n"
+                "12/24/19, 9:10 AM - Dana Kim changed their phone number to a new number. Tap to "
+                "message or add the new number.\n"
+                "12/24/19, 9:12 AM - Sam Lee: See you\n"
+                "12/24/19, 9:13 AM - Your security code with Dana Kim changed. Tap to learn more.\n"
+                "\n")) };
+    const Shape finnishOwnForm { QStringLiteral(
+                                     "WhatsApp, Finnish Android, a pasted header without a sender"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), QStringLiteral("Mikko Laine"),
+            { "Aino Virtanen | 2019-12-24T09:05:00 | Hyvää joulua! 🎄",
+                "Mikko Laine | 2019-12-24T09:06:00 | Ohjelma huomenna:\n25.12.2019 klo 10.00 - kirkko\n"
+                "Tuletko mukaan?",
+                "Aino Virtanen | 2019-12-24T09:07:00 | Tulen!",
+                "Mikko Laine | 2019-12-24T09:10:00 | Hyvä" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with Aino Virtanen.txt"),
+            QStringLiteral("24.12.2019 klo 9.05 - Viestit ja puhelut ovat päästä päähän salattuja.\n"
+                           "24.12.2019 klo 9.05 - Aino Virtanen: Hyvää joulua! 🎄\n"
+                           "24.12.2019 klo 9.06 - Mikko Laine: Ohjelma huomenna:\n"
+                           "25.12.2019 klo 10.00 - kirkko\n"
+                           "Tuletko mukaan?\n"
+                           "24.12.2019 klo 9.07 - Aino Virtanen: Tulen!\n"
+                           "24.12.2019 klo 9.08 - Turvakoodisi yhteyshenkilön Mikko Laine kanssa muuttui.\n"
+                           "24.12.2019 klo 9.10 - Mikko Laine: Hyvä\n")) };
+    // The iPhone app writes every notice under a name: a bracketed line
+    // without one is a person's. Its encryption notice, first in the chat
+    // and under the other person's name, is none in any language.
+    const Shape finnishIPhoneOwnForm { QStringLiteral(
+                                           "WhatsApp, Finnish iPhone, a pasted header without a sender"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), QStringLiteral("Mikko Laine"),
+            { "Mikko Laine | 2019-12-24T09:06:10 | Ohjelma huomenna:\n[25.12.2019 klo 10.00.00] kirkko\n"
+              "Tuletko mukaan?",
+                "Aino Virtanen | 2019-12-24T09:07:02 | Tulen!",
+                "Aino Virtanen | 2019-12-24T09:07:40 | Lounas:\n[24.12.2019 klo 9.07.40] mummolassa",
+                "Mikko Laine | 2019-12-25T14:30:00 | Sauna on lämmin" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat - Aino Virtanen/_chat.txt"),
+            QStringLiteral("[24.12.2019 klo 9.05.33] Aino Virtanen: ") + lrm
+                + QStringLiteral("Viestit ja puhelut ovat päästä päähän salattuja. Kukaan tämän keskustelun "
+                                 "ulkopuolella, ei edes WhatsApp, voi lukea tai kuunnella niitä.\n"
+                                 "[24.12.2019 klo 9.06.10] Mikko Laine: Ohjelma huomenna:\n"
+                                 "[25.12.2019 klo 10.00.00] kirkko\n"
+                                 "Tuletko mukaan?\n"
+                                 "[24.12.2019 klo 9.07.02] Aino Virtanen: Tulen!\n"
+                                 "[24.12.2019 klo 9.07.40] Aino Virtanen: Lounas:\n"
+                                 "[24.12.2019 klo 9.07.40] mummolassa\n"
+                                 "[25.12.2019 klo 14.30.00] Mikko Laine: Sauna on lämmin\n")) };
+    return { finnishIPhone, spaced, finnishAndroid, french, american, finnishOwnForm, finnishIPhoneOwnForm };
 }
 
 Shape lineDateAfterABlankLine()

@@ -361,6 +361,18 @@ Shape whatsAppStoreWithoutChatList()
         } };
 }
 
+Shape whatsAppStoreOfAGroupOfTwoWriters()
+{
+    QList<Row> rows = december();
+    rows.removeIf(
+        [](const Row &row) { return row.sender && QLatin1String(row.sender) != QLatin1String(Jussi); });
+    return { QStringLiteral("WhatsApp store, a group where two wrote"),
+        { { QStringLiteral("Aino Virtanen"), QStringLiteral("Me"), {}, decemberWithAino },
+            { QStringLiteral("Mökki 2021"), QStringLiteral("Me"), {},
+                { decemberInTheCabin.first(), decemberInTheCabin.last() } } },
+        [rows](const QString &folder) { return writeStore(folder, rows, {}); } };
+}
+
 Shape whatsAppStoreDuringTheMove()
 {
     return { QStringLiteral("WhatsApp store, history in both tables"),

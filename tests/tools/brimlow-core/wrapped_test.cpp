@@ -464,6 +464,25 @@ TEST(Wrapped, InYourWordsLeavesLinksAndMailAddressesOut)
         rows, (QStringList { u"me: \u201Cpasta\u201D 3\u00D7"_s, u"them: \u201Cpasta\u201D 1\u00D7"_s }));
 }
 
+// A word written right to left took the count after it into its own run:
+// "“يلا” 3×" read "3× ”يلا“". The word is a run of its own.
+TEST(Wrapped, InYourWordsKeepsARightToLeftWordApartFromItsCount)
+{
+    BookMaker maker({ { u"me"_s, u"Sam Lee"_s, true }, { u"them"_s, u"نور حداد"_s, false } });
+    for (int day = 1; day <= 3; ++day) {
+        maker.add(at(2024, 5, day, 9), u"them"_s, u"يلا نلتقي"_s);
+        maker.add(at(2024, 5, day, 10), u"me"_s, u"pasta tonight"_s);
+        maker.add(at(2024, 5, day, 11), u"them"_s, u"نلتقي"_s);
+    }
+    const Answer answer = wrappedOf(maker.book());
+    ASSERT_TRUE(answer.wrapped) << answer.failure.toStdString();
+    const Wrapped::Card *words = answer.wrapped->card(u"words"_s);
+    ASSERT_TRUE(words);
+    ASSERT_EQ(words->rows.size(), 2);
+    EXPECT_EQ(words->rows[1].value, u"\u201C\u2068نلتقي\u2069\u201D 6\u00D7"_s);
+    EXPECT_EQ(words->rows[0].value, u"\u201Cpasta\u201D 3\u00D7"_s);
+}
+
 TEST(Wrapped, RefusesWhatItCannotCountWithOneSentence)
 {
     struct Case

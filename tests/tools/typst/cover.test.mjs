@@ -334,6 +334,23 @@ test('titles long, empty, of one unbroken word, or with emoji still draw in ever
   }
 });
 
+// Arabic on the slip and the typewriter's cover came out of DejaVu Sans
+// Mono, and the scripts no face had out of a last-resort face.
+test('names in every script draw in faces drawn for them on every design, never a monospaced one', (t) => {
+  const emoji = emojiDir(t);
+  const book = draft(t, (b) => {
+    b.front.title = 'نور & נועה & अनन्या & ნინო & Зоя';
+    b.people = [b.people[0], { id: 'them', name: 'نور حداد', me: false }];
+  });
+  const output = compiledCover(book, { gallery: 'true' }, path.join(tempDir(t), 'gallery.pdf'), { emoji });
+  DESIGNS.forEach((key, i) => {
+    const out = spawnSync('pdffonts', ['-f', String(i + 1), '-l', String(i + 1), output], { encoding: 'utf8' }).stdout;
+    for (const script of ['Arabic', 'Hebrew', 'Devanagari', 'Georgian']) assert.match(out, new RegExp(`Noto\\w*${script}`), `${key}: ${script}\n${out}`);
+    assert.doesNotMatch(out, /LastResort|NewCM/, key);
+    if (!['typewriter', 'receipt'].includes(key)) assert.doesNotMatch(out, /Mono/, key);
+  });
+});
+
 // A long title broke its number across lines: "… & +49 151" over "23456789".
 test('a phone number in a long title stays on one line in every design', (t) => {
   const number = '+49 151 23456789';

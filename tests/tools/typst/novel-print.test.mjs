@@ -5,10 +5,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { typst, tempDir, pdfPages, pdfFonts, sampleBook } from './support.mjs';
+import { typst, tempDir, pdfPages, pdfFonts, sampleBook, emojiDir } from './support.mjs';
 import {
   template, sample, design, SAM, MAYA, messages, bookDocument, writeBook, sampleVariant, compile, compileFailure,
-  layout, pageTexts, pageWords, lines, bodyLines,
+  layout, pageTexts, pageWords, lines, bodyLines, FACES, pdfText, allPageWords,
 } from './novel-support.mjs';
 
 // A receipt page's lines as pdftotext reads them, the letter-spaced title
@@ -84,6 +84,100 @@ describe('names in the receipt', () => {
     const fonts = pdfFonts(file).join(' ');
     assert.match(fonts, /WenQuanYi/i);
     assert.match(fonts, /Loma/);
+  });
+});
+
+describe('the world\'s scripts', () => {
+  // A name and a message in each script a chat may hold. pdftotext splits
+  // and repeats the clusters of the scripts that draw a vowel before its
+  // consonant or stack their letters (marked false): their letters are
+  // looked for, not their words. The Arabic has no lam-alef, which
+  // pdftotext reads back in the wrong order.
+  const scripts = [
+    ['نور حداد', 'هل نلتقي في السابعة؟', true],
+    ['נועה כהן', 'מה קורה? נתראה בערב 😂', true],
+    ['Sam', 'أنا في الطريق', true],
+    ['רון', 'ok, see you', true],
+    ['अनन्या', 'कल मिलते हैं', true],
+    ['অর্পিতা', 'আমি আসছি', false],
+    ['கவிதா', 'நாளை சந்திப்போம்', false],
+    ['ნინო', 'გამარჯობა მეგობარო', true],
+    ['Անի', 'Բարև ընկեր', true],
+    ['ሰላም', 'እንዴት ነህ', true],
+    ['សុខា', 'សួស្តី មិត្ត', false],
+    ['Ζωή', 'Καλημέρα φίλε μου', true],
+    ['Зоя', 'Привет, как дела?', true],
+    ['శ్రీ', 'రేపు కలుద్దాం', true],
+    ['ગીતા', 'કાલે મળીએ', true],
+    ['ਹਰਪ੍ਰੀਤ', 'ਕੱਲ੍ਹ ਮਿਲਾਂਗੇ', true],
+    ['ರಾಜು', 'ನಾಳೆ ಸಿಗೋಣ', true],
+    ['മീര', 'നാളെ കാണാം', true],
+    ['නිමල්', 'හෙට හමුවෙමු', true],
+    ['ສົມ', 'ສະບາຍດີ ເພື່ອນ', true],
+    ['မောင်', 'မင်္ဂလာပါ', false],
+  ];
+  const rtl = /^[^\p{L}]*[\p{Script=Arabic}\p{Script=Hebrew}]/u;
+  // Every message opens a change of speaker, so each prints its name and
+  // its time; the times are told apart by their minutes.
+  const speakers = scripts.map(([name], i) => (name === 'Sam' ? SAM : { id: `p${i}`, name, me: false }));
+  const people = [SAM, ...speakers.filter((p) => p !== SAM), MAYA];
+  const hour = (i) => 10 + Math.floor(i / 2);
+  const minute = (i, reply) => String(10 + (i % 2) * 30 + (reply ? 10 : 0));
+  const rows = scripts.flatMap(([, text], i) => [
+    [`2024-03-09 ${hour(i)}:${minute(i)}`, speakers[i], text],
+    [`2024-03-09 ${hour(i)}:${minute(i, true)}`, [speakers[i], speakers[i + 1]].includes(SAM) ? MAYA : SAM, 'ok'],
+  ]);
+  const timeOf = (i) => `${hour(i) > 12 ? hour(i) - 12 : hour(i)}:${minute(i)}`;
+  // A word as written: pdftotext gives a right-to-left word in drawing order.
+  const written = (w) => (/[\u0590-\u06FF]/.test(w.text) ? [...w.text].reverse().join('') : w.text);
+  const within = (word, letters) => [...written(word).toLowerCase()].every((c) => c === ':' || letters.toLowerCase().includes(c));
+
+  // Arabic printed in DejaVu Sans Mono; a Hebrew or Arabic message split
+  // its time around it ("9:12 😂 ?מה קורה pm"), and a name ran into it.
+  test('each prints in a serif face drawn for it, as written, its name first and its time whole after it, in each face and layout', (t) => {
+    const emoji = emojiDir(t);
+    for (const font of FACES) {
+      for (const layout of ['novel', 'chatroom']) {
+        const where = `${font}, ${layout}`;
+        const book = writeBook(t, bookDocument({ people, messages: messages(rows), design: design({ font, layout }) }));
+        const file = compile(t, book, { emoji });
+        const fonts = pdfFonts(file);
+        assert.ok(!fonts.some((f) => /Mono|LastResort|NotoSans/.test(f)), `${where}: ${fonts.join(' ')}`);
+        // The marks of direction print nothing; pdftotext keeps them.
+        const marks = /[\u200E\u200F\u202A-\u202E\u00A0]/g;
+        const pages = allPageWords(file).map((page) =>
+          page.map((w) => ({ ...w, text: w.text.replace(marks, '') })).filter((w) => w.text !== ''));
+        const text = pdfText(file).replace(marks, '').replace(/\s+/g, ' ');
+        scripts.forEach(([, message, clean], i) => {
+          const rightToLeft = rtl.test(message);
+          if (clean) assert.ok(text.includes(message.replace(' 😂', '')), `${where}: "${message}" as written`);
+          else for (const c of message.replace(/\s/g, '')) assert.ok(text.includes(c), `${where}: ${c} of "${message}"`);
+          // The message's line, in reading order.
+          const words = pages.find((page) => page.some((w) => w.text === timeOf(i)));
+          assert.ok(words, `${where}: the time ${timeOf(i)}`);
+          const time = words.find((w) => w.text === timeOf(i));
+          const middle = (w) => (w.yMin + w.yMax) / 2;
+          const line = words
+            // An emoji's box reaches into the lines around it.
+            .filter((w) => middle(w) > time.yMin - 3 && middle(w) < time.yMax + 3 && !/^\p{Extended_Pictographic}+$/u.test(w.text))
+            .sort((a, b) => (rightToLeft ? b.xMin - a.xMin : a.xMin - b.xMin));
+          const at = line.indexOf(time);
+          const noon = line[rightToLeft ? at - 1 : at + 1];
+          assert.ok(noon && /^[ap]m$/.test(noon.text) && noon.xMin - time.xMax < 3, `${where}: ${timeOf(i)} whole: ${line.map(written).join(' ')}`);
+          const [first, last] = rightToLeft ? [noon, time] : [time, noon];
+          const who = speakers[i].name;
+          if (layout === 'novel') {
+            // Name, text, time, in the message's reading order.
+            assert.ok(line.at(-1) === last && line.at(-2) === first, `${where}: the time ends "${line.map(written).join(' ')}"`);
+            assert.ok(within(line[0], who), `${where}: ${who} first in "${line.map(written).join(' ')}"`);
+          } else {
+            // Time, name, text.
+            assert.ok(line[0] === first && line[1] === last, `${where}: the time starts "${line.map(written).join(' ')}"`);
+            assert.ok(within(line[2], who.replace(/\s/g, '')), `${where}: ${who} after the time in "${line.map(written).join(' ')}"`);
+          }
+        });
+      }
+    }
   });
 });
 
