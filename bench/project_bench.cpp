@@ -24,7 +24,7 @@ constexpr int messageCount = 20000;
 // The book's compile against the plain reference: what the page design
 // costs, its second round of layout (for the running heads, the shares of
 // a page's spare space and the pins) and its rules. The templates before
-// the shares measured 2.7 x on this book, and these 2.2 to 2.4 x; the aim
+// the shares measured 2.7 x on this book, and these 2.2 to 2.5 x; the aim
 // holds them within 15% of the former.
 constexpr double designAim = 3.1;
 
