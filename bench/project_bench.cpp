@@ -21,6 +21,12 @@
 namespace {
 
 constexpr int messageCount = 20000;
+// The book's compile against the plain reference: what the page design
+// costs, its second round of layout (for the running heads, the shares of
+// a page's spare space and the pins) and its rules. The templates before
+// the shares measured 2.7 x on this book, and these 2.2 to 2.5 x; the aim
+// holds them within 15% of the former.
+constexpr double designAim = 3.1;
 
 // The system clock, timing each alarm's call: a cache hit publishes inside it.
 class TimingClock : public Clock
@@ -61,6 +67,24 @@ double timeBareCompile(const QString &book, const QString &pdf)
     QElapsedTimer clock;
     clock.start();
     QCoro::waitFor(bareCompile(book, pdf));
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// The same book through the plain reference template kept beside the
+// benches: the same text, page and face without the page design.
+QCoro::Task<void> referenceCompile(QString book, QString pdf)
+{
+    QStringList arguments { QStringLiteral("compile") };
+    arguments += Helpers::typstArguments(book, QStringLiteral("novel"));
+    arguments << QStringLiteral(QUORVEL_SOURCE_DIR "/bench/reference-book.typ") << pdf;
+    co_await Helpers::run(Helpers::typst(), arguments);
+}
+
+double timeReferenceCompile(const QString &book, const QString &pdf)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QCoro::waitFor(referenceCompile(book, pdf));
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -133,9 +157,21 @@ int main(int argc, char **argv)
     }
     const double bareAfter = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
     const double bare = (bareBefore + bareAfter) / 2;
+    // Best of two each, side by side in time, so that a busy machine weighs
+    // on both alike.
+    double reference = 0, design = 0;
+    for (int round = 0; round < 2; ++round) {
+        const double plain = timeReferenceCompile(bookJson, dir.filePath(QStringLiteral("reference.pdf")));
+        const double book = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
+        reference = round == 0 ? plain : std::min(reference, plain);
+        design = round == 0 ? book : std::min(design, book);
+    }
     std::printf("book: %d messages, %d pages\n", messageCount, project->layout().pageCount);
     std::printf(
         "bare typst compile: %.0f ms before, %.0f ms after (mean %.0f ms)\n", bareBefore, bareAfter, bare);
+    std::printf("the page design's own cost: the book's compile %.0f ms against %.0f ms for the same text set "
+                "plainly (bench/reference-book.typ) = %.2f x (aim: at most %.2f x)\n",
+        design, reference, design / reference, designAim);
     std::printf("cold typeset, compile and layout side by side: %.0f ms = %.2f x bare compile (aim: at most "
                 "1.25 x and 8000 ms)\n",
         cold, cold / bare);

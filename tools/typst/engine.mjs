@@ -91,6 +91,9 @@ export function createCompiler({ root, inputs, fontPaths, ignoreSystemFonts }, t
   }
 }
 
+// typst's warning that its rounds of layout ran out before the pages settled.
+const UNSETTLED = /layout did not converge/;
+
 /**
  * Compiles a paged document. Returns { document, warnings } where warnings is
  * the formatted text of any warnings (empty when there are none); throws a
@@ -106,9 +109,18 @@ export function compileDocument(compiler, args, formatOptions) {
       return error.shortDiagnostics ?? [];
     }
   };
-  const warnings = details(result.takeWarnings());
+  let warnings = details(result.takeWarnings());
   const errors = details(result.takeError());
   const document = result.result;
+  // typst only warns where its layout did not settle, and hands back the
+  // pages of its last round: pages that contradict what they say of
+  // themselves (a pinned message on another page than its pin reports).
+  // That is a failure, never a document.
+  const unsettled = warnings.filter((d) => UNSETTLED.test(d.message)).map((d) => ({ ...d, severity: 1 }));
+  if (unsettled.length > 0) {
+    warnings = warnings.filter((d) => !UNSETTLED.test(d.message));
+    errors.push(...unsettled);
+  }
   if (errors.length > 0 || !document) {
     const text = formatDiagnostics([...warnings, ...errors], formatOptions);
     throw new Failure(text || 'error: the document could not be compiled\n');

@@ -187,6 +187,21 @@ test('a template that panics fails with the message and its place', (t) => {
   }
 });
 
+test('a layout that never settles fails, in compile and in eval, and writes nothing', (t) => {
+  const dir = tempDir(t);
+  // Each round of layout adds a mark for every mark of the round before.
+  const input = write(dir, 'doc.typ', '#context { for i in range(query(<grow>).len() + 1) [#metadata(i) <grow>] }\nText\n');
+  const output = path.join(dir, 'doc.pdf');
+  for (const args of [['compile', input, output], ['eval', 'query(<grow>).len()', '--in', input]]) {
+    const run = typst(args, { cwd: dir });
+    assert.equal(run.status, 1, run.stderr);
+    assert.equal(run.stdout, '');
+    assert.match(run.stderr, /^error: layout did not converge within 5 attempts/m);
+    assert.doesNotMatch(run.stderr, /^warning: layout did not converge/m);
+  }
+  assert.equal(fs.existsSync(output), false);
+});
+
 test('a syntax error is reported with file, line and column', (t) => {
   const dir = tempDir(t);
   const input = write(dir, 'doc.typ', 'Hello\n#let x = (1, 2\n');

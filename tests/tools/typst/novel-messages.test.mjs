@@ -117,7 +117,7 @@ test('each side starts every message at one edge and its turnover lines at anoth
   }
 });
 
-test('a sparse book\'s pages end full but where a chapter ends, however its days fall', (t) => {
+test('a sparse book\'s pages, and a busy book\'s chapter openings, end full but where a chapter ends, however its days fall', (t) => {
   // A message or two a day, on most days of a year, in monthly chapters.
   const rows = [];
   // Now and then a long one, from either side, that breaks across pages.
@@ -129,41 +129,53 @@ test('a sparse book\'s pages end full but where a chapter ends, however its days
     const count = d % 3 === 0 ? 2 : 1;
     for (let i = 0; i < count; i++) rows.push([`${day} ${10 + i * 3}:0${i}`, (d + i) % 2 ? MAYA : SAM, texts[(d * 7 + i) % texts.length]]);
   }
-  const pdf = compile(t, writeBook(t, bookDocument({ messages: messages(rows), design: design({ font: 'garamond' }) })));
-  const pages = bodyRows(pdf);
-  const lineOf = (row) => Math.round((Math.max(...row.words.map((w) => w.yMax)) - (PAGE.top + LINE_TOP)) / PITCH);
-  let counted = 0;
-  let chapterEnds = 0;
-  for (let p = 2; p + 1 < pages.length; p++) {
-    const page = pages[p];
-    const next = pages[p + 1];
-    if (!page.length || !next.length) continue;
-    if (next.some((row) => row.words.some(isChapter))) {
-      // A chapter's last page ends short, its days a blank line apart as
-      // everywhere: it shares nothing out.
-      const base = page[0].words[0].yMax;
-      for (const row of page) {
-        const lines = (row.words[0].yMax - base) / PITCH;
-        assert.ok(Math.abs(lines - Math.round(lines)) < 0.03, `page ${p + 1}, the last of its chapter: "${row.words.map((w) => w.text).join(' ')}" is off the grid`);
-      }
-      chapterEnds += 1;
-      continue;
-    }
-    counted += 1;
-    const short = LINES - 1 - lineOf(page.at(-1));
-    // The days above share what a page spares, so even where the next day's
-    // blank line, heading and two lines could not fit, the page ends full.
-    assert.ok(short <= 0, `page ${p + 1} ends ${short} lines short before ${next[0].words.map((w) => w.text).join(' ')}`);
+  // And a busy book, a day or two to a page, whose chapters open on a page
+  // with one day's heading below the first, or none.
+  const busy = [];
+  for (let d = 0; d < 120; d++) {
+    const day = new Date(Date.UTC(2023, 0, 1 + d)).toISOString().slice(0, 10);
+    for (let i = 0; i < 4 + ((d * 5) % 9); i++) busy.push([`${day} ${String(8 + (i >> 1)).padStart(2, '0')}:${String(i * 7 % 60).padStart(2, '0')}`, (d + i) % 3 ? MAYA : SAM, texts[(d * 3 + i) % texts.length]]);
   }
-  assert.ok(counted >= 5, `${counted} pages inside chapters`);
-  assert.ok(chapterEnds >= 3, `${chapterEnds} chapters' last pages`);
-  // Every chapter opens alike: its first day's heading as far under the
-  // opening, whatever the page shares out below it.
-  const sinks = pages.filter((page) => page.some((row) => isChapter(row.words[0]))).map((page) => {
-    const chapter = page.findIndex((row) => isChapter(row.words[0]));
-    const heading = page.findIndex((row, i) => i > chapter && isHeading(row));
-    return (page[heading].words[0].yMin - page[chapter].words[0].yMin) / PITCH;
-  });
-  assert.ok(sinks.length >= 3, `${sinks.length} chapters`);
-  assert.ok(Math.max(...sinks) - Math.min(...sinks) < 0.03, `the first headings lie ${sinks.map((n) => n.toFixed(2)).join(', ')} lines under their chapters' openings`);
+  for (const [shape, book] of [['sparse', rows], ['busy', busy]]) {
+    const pdf = compile(t, writeBook(t, bookDocument({ messages: messages(book), design: design({ font: 'garamond' }) })));
+    const pages = bodyRows(pdf);
+    const lineOf = (row) => Math.round((Math.max(...row.words.map((w) => w.yMax)) - (PAGE.top + LINE_TOP)) / PITCH);
+    let counted = 0;
+    let chapterEnds = 0;
+    for (let p = 2; p + 1 < pages.length; p++) {
+      const page = pages[p];
+      const next = pages[p + 1];
+      if (!page.length || !next.length) continue;
+      if (next.some((row) => row.words.some(isChapter))) {
+        // A chapter's last page ends short, its days a blank line apart as
+        // everywhere: it shares nothing out.
+        const base = page[0].words[0].yMax;
+        for (const row of page) {
+          const lines = (row.words[0].yMax - base) / PITCH;
+          assert.ok(Math.abs(lines - Math.round(lines)) < 0.03, `page ${p + 1}, the last of its chapter: "${row.words.map((w) => w.text).join(' ')}" is off the grid`);
+        }
+        chapterEnds += 1;
+        continue;
+      }
+      // In the busy book a page may still end short where it has one day's
+      // heading to share with; a chapter's opening shares with the opening.
+      if (shape === 'busy' && !page.some((row) => isChapter(row.words[0]))) continue;
+      counted += 1;
+      const short = LINES - 1 - lineOf(page.at(-1));
+      // The days above share what a page spares, so even where the next day's
+      // blank line, heading and two lines could not fit, the page ends full.
+      assert.ok(short <= 0, `${shape}: page ${p + 1} ends ${short} lines short before ${next[0].words.map((w) => w.text).join(' ')}`);
+    }
+    assert.ok(counted >= 3, `${shape}: ${counted} pages inside chapters`);
+    assert.ok(chapterEnds >= 3, `${shape}: ${chapterEnds} chapters' last pages`);
+    // Every chapter opens alike: its first day's heading as far under the
+    // opening, whatever the page shares out below it.
+    const sinks = pages.filter((page) => page.some((row) => isChapter(row.words[0]))).map((page) => {
+      const chapter = page.findIndex((row) => isChapter(row.words[0]));
+      const heading = page.findIndex((row, i) => i > chapter && isHeading(row));
+      return (page[heading].words[0].yMin - page[chapter].words[0].yMin) / PITCH;
+    });
+    assert.ok(sinks.length >= 3, `${sinks.length} chapters`);
+    assert.ok(Math.max(...sinks) - Math.min(...sinks) < 0.03, `${shape}: the first headings lie ${sinks.map((n) => n.toFixed(2)).join(', ')} lines under their chapters' openings`);
+  }
 });

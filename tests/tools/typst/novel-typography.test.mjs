@@ -280,25 +280,42 @@ describe('messages as blocks of text', () => {
     }
   });
 
-  test('the last line of a message with its time holds at least its last two words', (t) => {
-    // Messages of one to sixteen words, so that every line length comes by.
+  test('the last line of a message with its time holds at least its last two words, or two emoji of a run', (t) => {
+    // Messages of one to sixteen words, so that every line length comes by;
+    // then the same ending in runs of two to six emoji, where a line may
+    // break between two emoji as well as between words.
     const words = 'we should all go down to the party at the lake tomorrow and bring the dog'.split(' ');
     const rows = [];
     for (let n = 6; n <= words.length; n++) {
       const text = [...words.slice(0, n - 1), words.at(-1)].join(' ');
       rows.push([`2024-03-09 ${String(8 + n).padStart(2, '0')}:14`, n % 2 ? MAYA : SAM, `${text} ${text}`]);
     }
-    for (const font of FACES) {
-      const book = writeBook(t, bookDocument({ messages: messages(rows), design: design({ font }) }));
-      const page = bodyRows(compile(t, book))[2];
-      let checked = 0;
-      for (const [i, row] of page.entries()) {
-        const time = row.words.findIndex((w) => /^\d{1,2}:\d\d$/.test(w.text));
-        if (time < 0 || i === 0 || page[i - 1].words.some((w) => /^\d{1,2}:\d\d$/.test(w.text)) || isHeading(page[i - 1])) continue;
-        checked += 1;
-        assert.ok(time >= 2, `${font}: a runt before the time: "${page[i - 1].text}" / "${row.text}"`);
+    // And a message of one emoji alone, which has no cluster to hold.
+    const emoji = [['2024-03-10 07:00', SAM, '🎉']];
+    for (let n = 1; n <= words.length; n++) {
+      for (let e = 2; e <= 6; e++) {
+        const at = `2024-03-10 ${String(8 + Math.floor(emoji.length / 6)).padStart(2, '0')}:${String(emoji.length % 60).padStart(2, '0')}`;
+        emoji.push([at, emoji.length % 2 ? MAYA : SAM, `${words.slice(0, n).join(' ')} ${[...'🎉🎈🥳🎂🎁🎊'].slice(0, e).join('')}`]);
       }
-      assert.ok(checked >= 6, `${font}: ${checked} messages of more than one line`);
+    }
+    // A word of letters counts once, a run of emoji for each of them.
+    const graphemes = new Intl.Segmenter('en', { granularity: 'grapheme' });
+    const clusters = (word) => (/[\p{L}\p{N}]/u.test(word) ? 1 : [...graphemes.segment(word.replace(/\u2060/g, ''))].length);
+    for (const font of FACES) {
+      for (const [what, book, least] of [['words', rows, 6], ['emoji', emoji, 30]]) {
+        const pages = bodyRows(compile(t, writeBook(t, bookDocument({ messages: messages(book), design: design({ font, chapters: 'none' }) })))).slice(2);
+        let checked = 0;
+        for (const page of pages) {
+          for (const [i, row] of page.entries()) {
+            const time = row.words.findIndex((w) => /^\d{1,2}:\d\d$/.test(w.text));
+            if (time < 0 || i === 0 || page[i - 1].words.some((w) => /^\d{1,2}:\d\d$/.test(w.text)) || isHeading(page[i - 1])) continue;
+            checked += 1;
+            const before = row.words.slice(0, time).reduce((n, w) => n + clusters(w.text), 0);
+            assert.ok(before >= 2, `${font}, ${what}: a runt before the time: "${page[i - 1].text}" / "${row.text}"`);
+          }
+        }
+        assert.ok(checked >= least, `${font}, ${what}: ${checked} messages of more than one line`);
+      }
     }
   });
 });

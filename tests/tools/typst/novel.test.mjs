@@ -399,6 +399,45 @@ describe('pins', () => {
     assert.deepEqual(texts[mayPage + 10 + 4 - 3], ['An epigraph'], 'the added pages stay just before the message');
   });
 
+  test('three and six pins far apart in a long book each land on their page, in the layout and in the PDF', (t) => {
+    // Over 200 pages: thirty messages a day over two hundred days.
+    const texts = ['on my way', 'did you see the game last night? unreal', 'love you, sleep well', 'the garden needs rain badly, the tomatoes are sulking again'];
+    const rows = [];
+    for (let i = 0; i < 6000; i++) {
+      const day = new Date(Date.UTC(2023, 0, 1) + Math.floor(i / 30) * 86400000 + (i % 30) * 1500000);
+      rows.push([day.toISOString().slice(0, 16).replace('T', ' '), i % 3 ? MAYA : SAM, texts[(i * 7) % texts.length]]);
+    }
+    const document = bookDocument({ messages: messages(rows), design: design() });
+    const plain = layout(writeBook(t, document));
+    const lastPage = Math.max(...plain.days.map((row) => row[1]));
+    assert.ok(lastPage > 200, `${lastPage} pages`);
+    for (const count of [3, 6]) {
+      // Each pin asks for a page some way past where its day opens, the later
+      // ones past every page the earlier ones add.
+      const pins = [];
+      for (let k = 0; k < count; k++) {
+        const [iso] = plain.days.find((row) => row[1] >= Math.round(((k + 0.5) * lastPage) / count));
+        const message = document.messages.find((m) => m.at.startsWith(iso));
+        pins.push({ id: message.id, page: Math.round(((k + 0.5) * lastPage) / count) + 6 * (k + 1) + 3 });
+      }
+      const book = writeBook(t, {
+        ...document,
+        messages: document.messages.map((m) => (pins.some((p) => p.id === m.id) ? { ...m, text: `pinned ${m.id}` } : m)),
+        edits: { pins },
+      });
+      const answer = layout(book);
+      assert.deepEqual(answer.pins.map((p) => [p.id, p.page, p.ok]), pins.map((p) => [p.id, p.page, true]), `${count} pins`);
+      for (const p of answer.pins) assert.ok(p.natural < p.page, `${count} pins: ${JSON.stringify(p)}`);
+      const texts = pageTexts(compile(t, book));
+      // The PDF's index of a printed page: past the front pages.
+      const index = (page) => page + plain.days[0][2] - plain.days[0][1] - 1;
+      for (const { id, page } of pins) {
+        assert.match(texts[index(page)], new RegExp(`pinned ${id}\\b`), `${count} pins: ${id} on page ${page}`);
+        assert.equal(texts[index(page) - 1].trim(), '', `${count} pins: the page before ${id} is blank`);
+      }
+    }
+  });
+
   test('a pin to the page where the message falls adds nothing', (t) => {
     const march = sample.messages.find((m) => m.at.startsWith('2024-03-01'));
     const plain = layout(sampleBook);
