@@ -303,11 +303,15 @@ private:
         std::optional<QStringList> hidden;
         std::optional<QMap<QString, QString>> texts;
         std::optional<QList<Edits::ChapterBreak>> chapters;
-        QList<Edits::Pin> asked;
-        QList<PageModel::Pin> pins;
+        // The messages pinned, each once; a page typed for one changes
+        // nothing here.
+        QStringList ids;
+        // The pins of those the book prints, by day, each with the index
+        // of its id for a page.
+        QList<PageModel::Pin> placed;
         QStringList chapterDays;
     };
-    const BookPages &bookPages(const QList<Edits::Pin> &pins) const;
+    const BookPages &bookPages(const QStringList &ids) const;
     // Of a range given by its ends: at least 1.
     int volumesOf(int pages) const;
 

@@ -31,34 +31,47 @@ PageModel WizardModel::pageModel() const
 PageModel WizardModel::pageModelOf(const QList<Edits::Pin> &pins) const
 {
     PageModel model = PageModel::of(m_design, m_dedication.split(QLatin1Char('\n')));
-    const BookPages &pages = bookPages(pins);
-    model.pins = pages.pins;
+    // A message pinned twice keeps its first pin, as the book does.
+    QStringList ids;
+    QList<int> asked;
+    for (const Edits::Pin &pin : pins) {
+        if (!ids.contains(pin.id)) {
+            ids.append(pin.id);
+            asked.append(pin.page);
+        }
+    }
+    const BookPages &pages = bookPages(ids);
+    for (const PageModel::Pin &pin : pages.placed)
+        model.pins.append({ pin.day, asked.value(pin.page) });
     model.chapterDays = pages.chapterDays;
     if (!model.chapterDays.isEmpty())
         model.chapters = PageModel::Chapters::Own;
     return model;
 }
 
-const WizardModel::BookPages &WizardModel::bookPages(const QList<Edits::Pin> &pins) const
+const WizardModel::BookPages &WizardModel::bookPages(const QStringList &ids) const
 {
     const BookFile &book = m_project->book();
     const Edits &edits = book.edits;
     for (const BookPages &kept : std::as_const(m_bookPages)) {
         // Equal lists that share their data compare at once.
-        if (kept.asked == pins && kept.messages.constData() == book.messages.constData()
+        if (kept.ids == ids && kept.messages.constData() == book.messages.constData()
             && kept.messages.size() == book.messages.size() && kept.hidden == edits.hidden
             && kept.texts == edits.text && kept.chapters == edits.chapters)
             return kept;
     }
-    // The copy shares the messages.
+    // The copy shares the messages; each id is pinned to its index.
     BookFile pinned = book;
-    pinned.edits.pins = pins;
+    QList<Edits::Pin> indexed;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        indexed.append({ ids.at(i), int(i) });
+    pinned.edits.pins = indexed;
     PageModel model;
     model.takeChaptersOf(pinned);
     if (m_bookPages.size() >= 4)
         m_bookPages.removeFirst();
-    m_bookPages.append({ book.messages, edits.hidden, edits.text, edits.chapters, pins,
-        PageModel::pinsOf(pinned), model.chapterDays });
+    m_bookPages.append({ book.messages, edits.hidden, edits.text, edits.chapters, ids, PageModel::pinsOf(pinned),
+        model.chapterDays });
     return m_bookPages.last();
 }
 
