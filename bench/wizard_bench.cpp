@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -73,9 +75,18 @@ double elapsedMs(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// The processor time the calling thread has used: on a machine that others
+// share, what a key costs the window's thread, whatever the waits between.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // Types text into the dedication key by key; each key's time from its press
-// to the field's next paint.
-QList<double> typeDedication(QWidget *step, const QString &text)
+// to the field's next paint, and the window thread's processor time for it.
+QList<double> typeDedication(QWidget *step, const QString &text, QList<double> &processor)
 {
     QList<double> took;
     auto *field = step->findChild<QPlainTextEdit *>(QStringLiteral("dedication"));
@@ -88,6 +99,7 @@ QList<double> typeDedication(QWidget *step, const QString &text)
         paint.watch(field->viewport());
         QElapsedTimer clock;
         clock.start();
+        const double used = threadMs();
         const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(field, &press);
@@ -95,6 +107,7 @@ QList<double> typeDedication(QWidget *step, const QString &text)
         QCoreApplication::sendEvent(field, &release);
         Bench::waitUntil([&] { return paint.painted; });
         took.append(elapsedMs(clock));
+        processor.append(threadMs() - used);
     }
     return took;
 }
@@ -152,6 +165,9 @@ int main(int argc, char **argv)
     double coverMs = 0;
     QList<double> steps;
     QList<double> keys;
+    QList<double> keysProcessor;
+    // The slowest move to each step, by its heading.
+    QMap<QString, double> slowestTo;
     QString worstStepName;
     Bench::PaintWatch paint;
     for (int run = 0; run < runs; ++run) {
@@ -191,14 +207,19 @@ int main(int argc, char **argv)
             paint.watch(view.stepView());
             Bench::waitUntil([&] { return paint.painted; });
             const double took = elapsedMs(clock);
+            // The step left is deleted later, which the app's event loop
+            // does at once; events processed from here never would, and
+            // every step left would go on answering every change.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             steps.append(took);
+            slowestTo[view.heading()] = std::max(slowestTo.value(view.heading()), took);
             if (took > worstStep) {
                 worstStep = took;
                 worstStepName = view.heading();
             }
             if (model.step() == WizardModel::Step::Touches) {
                 model.setPinLove(true);
-                keys += typeDedication(view.stepView(), QStringLiteral("For Sam, always"));
+                keys += typeDedication(view.stepView(), QStringLiteral("For Sam, always"), keysProcessor);
             }
         }
         std::printf("run %d: first step painted after %.0f ms, insights and prices in after %.0f ms\n",
@@ -213,12 +234,17 @@ int main(int argc, char **argv)
     std::sort(steps.begin(), steps.end());
     std::printf("switching steps (%d moves): median %.1f ms, slowest %.1f ms, to \"%s\" (budget %.0f ms)\n",
         int(steps.size()), steps[steps.size() / 2], worstStep, qPrintable(worstStepName), stepBudgetMs);
+    for (auto it = slowestTo.cbegin(); it != slowestTo.cend(); ++it)
+        std::printf("  slowest move to \"%s\": %.1f ms\n", qPrintable(it.key()), it.value());
     std::sort(keys.begin(), keys.end());
+    std::sort(keysProcessor.begin(), keysProcessor.end());
     const double slowestKey = keys.isEmpty() ? -1 : keys.last();
     if (!keys.isEmpty()) {
         std::printf("a key typed in the dedication to its repaint (%d keys, the first \u201CI love you\u201D "
-                    "pinned): median %.1f ms, slowest %.1f ms (budget %.0f ms)\n",
-            int(keys.size()), keys[keys.size() / 2], slowestKey, keyBudgetMs);
+                    "pinned): median %.1f ms, slowest %.1f ms (budget %.0f ms); the window's thread busy "
+                    "%.1f ms a key at the median, %.1f ms at most\n",
+            int(keys.size()), keys[keys.size() / 2], slowestKey, keyBudgetMs,
+            keysProcessor[keysProcessor.size() / 2], keysProcessor.last());
     }
     std::printf("cover preview and designs rendered by typst, beside the wizard: %.0f ms at most\n", coverMs);
     return coldFirstPaint <= firstPaintBudgetMs && worstStep <= stepBudgetMs && !keys.isEmpty()
