@@ -379,6 +379,17 @@ private:
     std::optional<ReceiptKey> m_receiptRead;
     QList<QStringList> m_receiptLines;
     std::optional<ReceiptKey> m_receiptReading;
+    // Page estimates of the stretches asked for lately, by their ends and
+    // page model: every screen asks again on every change. Cleared with new
+    // insights.
+    struct Estimated
+    {
+        QString from;
+        QString to;
+        PageModel model;
+        int pages = 0;
+    };
+    mutable QList<Estimated> m_estimated;
     // The few pin sets asked for lately (with and without the first "I love
     // you"), newest last.
     mutable QList<BookPages> m_bookPages;

@@ -140,7 +140,18 @@ std::optional<Edits::Pin> WizardModel::lovePinUntil(const QString &last) const
 
 int WizardModel::estimatedPages(const QString &from, const QString &to) const
 {
-    return m_insights ? m_insights->estimatedPages(from, to, pageModel()) : 0;
+    if (!m_insights)
+        return 0;
+    const PageModel model = pageModel();
+    for (const Estimated &kept : std::as_const(m_estimated)) {
+        if (kept.from == from && kept.to == to && kept.model == model)
+            return kept.pages;
+    }
+    // The suggestions and the chosen stretch, in a few looks, fit.
+    if (m_estimated.size() >= 16)
+        m_estimated.removeFirst();
+    m_estimated.append({ from, to, model, m_insights->estimatedPages(from, to, model) });
+    return m_estimated.last().pages;
 }
 
 int WizardModel::volumesOf(int pages) const
