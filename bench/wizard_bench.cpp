@@ -1,9 +1,11 @@
 // Opening the wizard on a book of 200,000 messages over six years, priced
 // by the stand-in service: from building the wizard to its first step
 // painted (the insights read and the prices loaded side by side, off the
-// window's thread), until both are in, and the time each move to the next
-// step takes until the new step is painted. Five runs; the first opening,
-// the best one and the worst step change are reported.
+// window's thread), until both are in, the time each move to the next step
+// takes until the new step is painted, and on the touches step, with the
+// first "I love you" pinned, each key typed in the dedication until the
+// field shows it. Five runs; the first opening, the best one, the worst
+// step change and the slowest key are reported.
 #include "benchbook.h"
 #include "model/helpers.h"
 #include "paintwatch.h"
@@ -16,7 +18,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -25,12 +30,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 constexpr int messageCount = 200'000;
 constexpr double firstPaintBudgetMs = 300;
 constexpr double stepBudgetMs = 50;
+// A frame at 60 Hz.
+constexpr double keyBudgetMs = 16;
 constexpr int runs = 5;
 
 // Six years of a couple's messages, about 91 a day.
@@ -65,6 +73,43 @@ BookFile generatedBook()
 double elapsedMs(const QElapsedTimer &clock)
 {
     return clock.nsecsElapsed() / 1e6;
+}
+
+// The processor time the calling thread has used: on a machine that others
+// share, what a key costs the window's thread, whatever the waits between.
+double threadMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Types text into the dedication key by key; each key's time from its press
+// to the field's next paint, and the window thread's processor time for it.
+QList<double> typeDedication(QWidget *step, const QString &text, QList<double> &processor)
+{
+    QList<double> took;
+    auto *field = step->findChild<QPlainTextEdit *>(QStringLiteral("dedication"));
+    if (!field)
+        return took;
+    field->setFocus();
+    Bench::PaintWatch paint;
+    for (const QChar c : text) {
+        QCoreApplication::processEvents();
+        paint.watch(field->viewport());
+        QElapsedTimer clock;
+        clock.start();
+        const double used = threadMs();
+        const int key = c == u' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &release);
+        Bench::waitUntil([&] { return paint.painted; });
+        took.append(elapsedMs(clock));
+        processor.append(threadMs() - used);
+    }
+    return took;
 }
 
 } // namespace
@@ -119,6 +164,10 @@ int main(int argc, char **argv)
     double worstStep = 0;
     double coverMs = 0;
     QList<double> steps;
+    QList<double> keys;
+    QList<double> keysProcessor;
+    // The slowest move to each step, by its heading.
+    QMap<QString, double> slowestTo;
     QString worstStepName;
     Bench::PaintWatch paint;
     for (int run = 0; run < runs; ++run) {
@@ -158,10 +207,19 @@ int main(int argc, char **argv)
             paint.watch(view.stepView());
             Bench::waitUntil([&] { return paint.painted; });
             const double took = elapsedMs(clock);
+            // The step left is deleted later, which the app's event loop
+            // does at once; events processed from here never would, and
+            // every step left would go on answering every change.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             steps.append(took);
+            slowestTo[view.heading()] = std::max(slowestTo.value(view.heading()), took);
             if (took > worstStep) {
                 worstStep = took;
                 worstStepName = view.heading();
+            }
+            if (model.step() == WizardModel::Step::Touches) {
+                model.setPinLove(true);
+                keys += typeDedication(view.stepView(), QStringLiteral("For Sam, always"), keysProcessor);
             }
         }
         std::printf("run %d: first step painted after %.0f ms, insights and prices in after %.0f ms\n",
@@ -176,6 +234,21 @@ int main(int argc, char **argv)
     std::sort(steps.begin(), steps.end());
     std::printf("switching steps (%d moves): median %.1f ms, slowest %.1f ms, to \"%s\" (budget %.0f ms)\n",
         int(steps.size()), steps[steps.size() / 2], worstStep, qPrintable(worstStepName), stepBudgetMs);
+    for (auto it = slowestTo.cbegin(); it != slowestTo.cend(); ++it)
+        std::printf("  slowest move to \"%s\": %.1f ms\n", qPrintable(it.key()), it.value());
+    std::sort(keys.begin(), keys.end());
+    std::sort(keysProcessor.begin(), keysProcessor.end());
+    const double slowestKey = keys.isEmpty() ? -1 : keys.last();
+    if (!keys.isEmpty()) {
+        std::printf("a key typed in the dedication to its repaint (%d keys, the first \u201CI love you\u201D "
+                    "pinned): median %.1f ms, slowest %.1f ms (budget %.0f ms); the window's thread busy "
+                    "%.1f ms a key at the median, %.1f ms at most\n",
+            int(keys.size()), keys[keys.size() / 2], slowestKey, keyBudgetMs,
+            keysProcessor[keysProcessor.size() / 2], keysProcessor.last());
+    }
     std::printf("cover preview and designs rendered by typst, beside the wizard: %.0f ms at most\n", coverMs);
-    return coldFirstPaint <= firstPaintBudgetMs && worstStep <= stepBudgetMs ? 0 : 1;
+    return coldFirstPaint <= firstPaintBudgetMs && worstStep <= stepBudgetMs && !keys.isEmpty()
+            && slowestKey <= keyBudgetMs
+        ? 0
+        : 1;
 }

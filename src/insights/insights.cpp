@@ -117,16 +117,35 @@ const QSet<QString> &Insights::stopWords()
     return words;
 }
 
+namespace {
+
+// The other party's name; "Them" when no one else is in the book.
+QString themOf(const BookFile &book)
+{
+    for (const BookFile::Person &person : book.people) {
+        if (!person.me)
+            return person.name;
+    }
+    return QStringLiteral("Them");
+}
+
+} // namespace
+
+QList<QStringList> Insights::receiptOf(const BookFile &book)
+{
+    if (book.messages.isEmpty())
+        return {};
+    Tally tally(book.people);
+    tally.loweredTexts.reserve(book.messages.size());
+    for (const BookFile::Message &message : book.messages)
+        tally.add(message);
+    return Moments::receipt(tally, Moments::runs(tally.days), themOf(book));
+}
+
 Insights Insights::read(const BookFile &book)
 {
     Insights insights;
-    insights.them = QStringLiteral("Them");
-    for (const BookFile::Person &person : book.people) {
-        if (!person.me) {
-            insights.them = person.name;
-            break;
-        }
-    }
+    insights.them = themOf(book);
     if (book.messages.isEmpty())
         return insights;
 
@@ -148,21 +167,21 @@ Insights Insights::read(const BookFile &book)
     insights.receiptLines = Moments::receipt(tally, runs, them);
     insights.celebrations = Celebrations::find(book.messages, tally.loweredTexts, insights.them);
     if (tally.latest)
-        insights.latestNight = Moments::clock(tally.latestMinutes) + QStringLiteral(" AM");
+        insights.latestNight = Moments::readerClock(tally.latestMinutes);
 
-    QHash<char32_t, int> emoji;
+    QHash<QString, int> emoji;
     for (const SideTally &side : std::as_const(tally.sides)) {
         for (auto it = side.emoji.cbegin(); it != side.emoji.cend(); ++it)
             emoji[it.key()] += it.value();
     }
-    QList<std::pair<char32_t, int>> ranked;
+    QList<std::pair<QString, int>> ranked;
     for (auto it = emoji.cbegin(); it != emoji.cend(); ++it)
         ranked.append({ it.key(), it.value() });
     // Equal counts in scalar order, so two readings agree.
     std::sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
+        return a.second != b.second ? a.second > b.second : a.first.toUcs4() < b.first.toUcs4();
     });
-    for (const auto &[scalar, n] : ranked.mid(0, 5))
-        insights.topEmoji.append(QString::fromUcs4(&scalar, 1));
+    for (const auto &[character, n] : ranked.mid(0, 5))
+        insights.topEmoji.append(character);
     return insights;
 }

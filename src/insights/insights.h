@@ -71,7 +71,8 @@ struct Insights
     QList<QStringList> receiptLines;
     // The other party's name; "Them" when no one else is in the book.
     QString them;
-    // Clock time of the latest message between midnight and five, "1:07 AM".
+    // Clock time of the latest message between midnight and five in the
+    // user's clock: "1:07 AM", or "01:07" on a 24-hour clock.
     std::optional<QString> latestNight;
     // The five most used emoji, most used first.
     QStringList topEmoji;
@@ -79,6 +80,8 @@ struct Insights
 
     // Reads people and messages only; edits are not applied.
     static Insights read(const BookFile &book);
+    // The receipt lines alone, as read() makes them.
+    static QList<QStringList> receiptOf(const BookFile &book);
 
     // A message time, "yyyy-MM-dd'T'HH:mm:ss" in the local time zone;
     // nullopt when it does not read.

@@ -5,6 +5,7 @@
 #include "model/text.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -90,12 +91,12 @@ QString topWords(const SideTally &side, const SideTally &other)
 
 QString emojiList(const SideTally &side)
 {
-    QList<std::pair<char32_t, int>> entries;
+    QList<std::pair<QString, int>> entries;
     for (auto it = side.emoji.cbegin(); it != side.emoji.cend(); ++it)
         entries.append({ it.key(), it.value() });
     QStringList shown;
-    for (const auto &[scalar, count] : ranked(entries).mid(0, 3))
-        shown.append(QString::fromUcs4(&scalar, 1) + u' ' + formatted(count));
+    for (const auto &[emoji, count] : ranked(entries).mid(0, 3))
+        shown.append(emoji + u' ' + formatted(count));
     return shown.join(QStringLiteral("   "));
 }
 
@@ -286,7 +287,7 @@ QList<Insights::Moment> cards(const Tally &tally, const Runs &runs, const QStrin
     }
     if (tally.latest && tally.lateCount >= 3) {
         moments.append({ QStringLiteral("late"), QStringLiteral("moon.stars"),
-            QStringLiteral("Still up at ") + clock(tally.latestMinutes) + QStringLiteral(" a.m."),
+            QStringLiteral("Still up at ") + nightTime(tally.latestMinutes),
             formatted(tally.lateCount) + QStringLiteral(" messages after midnight. The latest was ")
                 + longDay(tally.latest->day()) + u'.',
             tally.latest->day(), tally.latest->id });
@@ -336,7 +337,7 @@ QList<QStringList> receipt(const Tally &tally, const Runs &runs, const QString &
         lines.append(
             { QStringLiteral("Longest streak"), QString::number(runs.longest) + QStringLiteral(" days") });
     if (tally.latest)
-        lines.append({ QStringLiteral("Latest night"), clock(tally.latestMinutes) + QStringLiteral(" AM") });
+        lines.append({ QStringLiteral("Latest night"), readerClock(tally.latestMinutes) });
     const int mySorrys = tally.side(me).sorrys;
     const int theirSorrys = tally.side(themKey).sorrys;
     if (mySorrys + theirSorrys >= 1) {
@@ -351,6 +352,53 @@ QString clock(int minutesOfNight)
     const int hour = minutesOfNight / 60;
     const int minute = minutesOfNight - 60 * hour;
     return QString::asprintf("%d:%02d", hour == 0 ? 12 : hour, minute);
+}
+
+bool twelveHourClock()
+{
+    QString pattern = Day::pattern(QStringLiteral("j"));
+    // Without locale data, the clock the app has always written.
+    if (pattern.isEmpty())
+        return true;
+    // Words in quotes are no fields: German writes "HH 'Uhr'".
+    static const QRegularExpression quoted(QStringLiteral("'[^']*'"));
+    pattern.remove(quoted);
+    return pattern.contains(u'h') || pattern.contains(u'K');
+}
+
+namespace {
+
+QString locally(int hour, int minute)
+{
+    QString text = Day::format(QDateTime(QDate(2001, 1, 1), QTime(hour, minute)), QStringLiteral("jmm"));
+    // Newer locale data puts a narrow space before "AM", which not every
+    // face of the book has.
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString readerClock(int minutesOfNight)
+{
+    const QString text = locally(minutesOfNight / 60 % 24, minutesOfNight % 60);
+    return text.isEmpty() ? clock(minutesOfNight) + QStringLiteral(" AM") : text;
+}
+
+QString nightTime(int minutesOfNight)
+{
+    if (twelveHourClock())
+        return clock(minutesOfNight) + QStringLiteral(" a.m.");
+    return readerClock(minutesOfNight);
+}
+
+QString hourOfDay(int hour)
+{
+    if (twelveHourClock()) {
+        const int shown = hour % 12 == 0 ? 12 : hour % 12;
+        return QString::number(shown) + (hour < 12 ? QStringLiteral(" a.m.") : QStringLiteral(" p.m."));
+    }
+    return locally(hour, 0);
 }
 
 } // namespace Moments

@@ -49,4 +49,16 @@ QList<QStringList> receipt(const Tally &tally, const Runs &runs, const QString &
 // Minutes after midnight as a clock, "12:47" (hour 0 reads 12).
 QString clock(int minutesOfNight);
 
+// Whether the user's clock counts twelve hours, as their locale's own time
+// pattern does (the book's times follow the same pattern).
+bool twelveHourClock();
+// Minutes after midnight in the user's clock as their locale writes it:
+// "3:12 AM" or "03:12". The receipt takes it as it is.
+QString readerClock(int minutesOfNight);
+// The same time as a sentence of a card says it: "3:12 a.m." on a
+// twelve-hour clock, else as readerClock().
+QString nightTime(int minutesOfNight);
+// An hour of the day as a card says it: "10 p.m." or "22:00".
+QString hourOfDay(int hour);
+
 } // namespace Moments

@@ -160,17 +160,41 @@ void countWords(WordCounts &words, const QString &lowered)
     endWord(text.size(), text.size());
 }
 
-void countEmoji(QHash<char32_t, int> &emoji, const QString &text)
+// The scalar at i, and where the next one starts.
+char32_t scalarAt(QStringView text, qsizetype &i)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t scalar = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        // No scalar below U+231A (watch) has the property.
-        if (scalar >= 0x231A && u_hasBinaryProperty(UChar32(scalar), UCHAR_EMOJI_PRESENTATION))
-            ++emoji[scalar];
+    char32_t scalar = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        ++i;
+    }
+    ++i;
+    return scalar;
+}
+
+bool presentsAsEmoji(char32_t scalar)
+{
+    // No scalar below U+231A (watch) has the property.
+    return scalar >= 0x231A && u_hasBinaryProperty(UChar32(scalar), UCHAR_EMOJI_PRESENTATION);
+}
+
+void countEmoji(QHash<QString, int> &emoji, const QString &text)
+{
+    // Most texts have none; only those that do are cut into characters.
+    bool any = false;
+    for (qsizetype i = 0; i < text.size() && !any;)
+        any = presentsAsEmoji(scalarAt(text, i));
+    if (!any)
+        return;
+    qsizetype start = 0;
+    for (const qsizetype end : Characters::ends(text)) {
+        const QStringView character = QStringView(text).mid(start, end - start);
+        qsizetype i = 0;
+        const char32_t first = scalarAt(character, i);
+        // A skin tone that follows no emoji stands alone, and says nothing.
+        if (presentsAsEmoji(first) && !u_hasBinaryProperty(UChar32(first), UCHAR_EMOJI_MODIFIER))
+            ++emoji[character.toString()];
+        start = end;
     }
 }
 

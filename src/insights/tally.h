@@ -53,8 +53,11 @@ struct SideTally
     QList<double> replyGaps;
     // Kept for every side: a group's Wrapped names each member's word.
     WordCounts words;
-    // Per Unicode scalar with the Emoji_Presentation property.
-    QHash<char32_t, int> emoji;
+    // Per emoji as a person sees one: a character (grapheme cluster) that
+    // begins with a scalar of the Emoji_Presentation property, so a thumb
+    // with its skin tone, a family joined up or a flag counts once, as
+    // itself. A skin tone on its own is no emoji.
+    QHash<QString, int> emoji;
 };
 
 // The one walk over a book's messages that every insight is made from.

@@ -127,6 +127,9 @@ public:
     QString to() const;
     // Messages in the range that are not left out.
     int messagesInRange() const;
+    // The lines of the receipt a book prints for the days first..last: of
+    // the messages there that are not left out. Pure; any thread may ask.
+    static QList<QStringList> receiptLines(const BookFile &book, const QString &first, const QString &last);
     bool needsWizard() const { return !m_book.design.has_value(); }
 
     // Copies the current PDF to destination, replacing a file there;
@@ -163,6 +166,8 @@ public:
     void saveAndTypeset();
 
     std::optional<Edits::Pin> pinFor(const BookFile::Message &message) const;
+    // Whether a message is in the book: in its range and not left out.
+    bool isInBook(const BookFile::Message &message) const;
     // The typeset outcome of a message's pin, from the last layout.
     std::optional<Layout::PinResult> pinResult(const QString &id) const;
     std::optional<BookFile::Message> message(const QString &id) const;

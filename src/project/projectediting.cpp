@@ -62,17 +62,25 @@ void Project::refreshReceipt()
 {
     if (!m_book.design)
         return;
-    BookFile shown = m_book;
+    m_book.design->receiptLines = receiptLines(m_book, from(), to());
+}
+
+QList<QStringList> Project::receiptLines(const BookFile &book, const QString &first, const QString &last)
+{
+    BookFile shown = book;
     shown.messages.clear();
-    const QString first = from();
-    const QString last = to();
-    const QStringList hiddenList = m_book.edits.hidden.value_or(QStringList());
+    const QStringList hiddenList = book.edits.hidden.value_or(QStringList());
     const QSet<QString> hidden(hiddenList.cbegin(), hiddenList.cend());
-    for (const BookFile::Message &message : m_book.messages) {
+    for (const BookFile::Message &message : book.messages) {
         if (inRange(message, first, last) && !hidden.contains(message.id))
             shown.messages.append(message);
     }
-    m_book.design->receiptLines = Insights::read(shown).receiptLines;
+    return Insights::receiptOf(shown);
+}
+
+bool Project::isInBook(const BookFile::Message &message) const
+{
+    return inRange(message, from(), to()) && !isHidden(message.id);
 }
 
 void Project::setNames(const QString &me, const QString &them)

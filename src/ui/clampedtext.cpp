@@ -229,14 +229,42 @@ QString shownText(const Block &block, int width)
     return parts.join(QLatin1Char('\n'));
 }
 
-void paint(QPainter &painter, const QPointF &topLeft, int width, const Block &block)
+namespace {
+
+void draw(const Laid &laid, QPainter &painter, const QPointF &topLeft)
 {
-    const Laid laid = lay(block, width);
     const QPointF origin = topLeft + QPointF(0, laid.headroom);
     if (laid.whole)
         laid.whole->draw(&painter, origin);
     if (laid.cut)
         laid.cut->draw(&painter, origin + QPointF(0, laid.wholeHeight));
+}
+
+} // namespace
+
+void paint(QPainter &painter, const QPointF &topLeft, int width, const Block &block)
+{
+    draw(lay(block, width), painter, topLeft);
+}
+
+struct LaidText
+{
+    Laid laid;
+};
+
+Lines::Lines(const Block &block, int width)
+    : m_laid(std::make_shared<const LaidText>(LaidText { lay(block, width) }))
+{ }
+
+int Lines::height() const
+{
+    return m_laid ? int(std::ceil(m_laid->laid.height)) : 0;
+}
+
+void Lines::paint(QPainter &painter, const QPointF &topLeft) const
+{
+    if (m_laid)
+        draw(m_laid->laid, painter, topLeft);
 }
 
 } // namespace ClampedText

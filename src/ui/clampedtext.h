@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QTextLayout>
+#include <memory>
 
 class QPainter;
 
@@ -33,5 +34,24 @@ int height(const Block &block, int width);
 QString shownText(const Block &block, int width);
 // Draws in the painter's pen colour.
 void paint(QPainter &painter, const QPointF &topLeft, int width, const Block &block);
+
+struct LaidText;
+
+// A block laid out once at one width, for a list that measures and draws
+// the same row many times: its height and its drawing, as height() and
+// paint() give them, without laying it out again. Copies share the layout.
+class Lines
+{
+public:
+    Lines() = default;
+    Lines(const Block &block, int width);
+
+    bool isNull() const { return !m_laid; }
+    int height() const;
+    void paint(QPainter &painter, const QPointF &topLeft) const;
+
+private:
+    std::shared_ptr<const LaidText> m_laid;
+};
 
 } // namespace ClampedText

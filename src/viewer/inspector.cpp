@@ -365,7 +365,13 @@ void Inspector::refreshPins()
                 message ? MessageSummary::textOf(*m_project, *message) : QStringLiteral("Attachment"));
             const std::optional<Layout::PinResult> result = m_project->pinResult(id);
             QPalette palette = row->caption->palette();
-            if (!result || result->ok) {
+            if (!message || !m_project->isInBook(*message)) {
+                // Kept, but the book has no page for it to go on.
+                row->caption->setText(
+                    QStringLiteral("Page %1, but this message isn't in the book, so the pin does nothing.")
+                        .arg(pin->page));
+                palette.setColor(QPalette::WindowText, Style::warning());
+            } else if (!result || result->ok) {
                 row->caption->setText(QStringLiteral("Page %1").arg(pin->page));
                 palette.setColor(QPalette::WindowText, Style::color(Style::Tone::Secondary));
             } else {

@@ -31,7 +31,7 @@ int firstLineHeight()
     return std::max(QFontMetrics(dayFont()).height(), menuSize);
 }
 
-ClampedText::Block textBlock(const SearchModel::Row &row, const QString &query)
+ClampedText::Block textBlock(const SearchModel::Row &row, const QList<QStringList> &query)
 {
     QFont font = Style::font(Style::Text::Body, row.bold ? Style::Weight::Bold : Style::Weight::Regular);
     font.setStrikeOut(row.hidden);
@@ -62,7 +62,32 @@ const SearchModel *modelOf(const QModelIndex &index)
     return qobject_cast<const SearchModel *>(index.model());
 }
 
+// Rows kept laid out; a longer list lays out again what scrolls back in.
+constexpr qsizetype mostLaid = 2000;
+
 } // namespace
+
+const ClampedText::Lines &SearchDelegate::linesOf(const QModelIndex &index, int width) const
+{
+    const SearchModel *model = modelOf(index);
+    const SearchModel::Row &row = model->row(index.row());
+    if (model->query() != m_query) {
+        m_query = model->query();
+        m_queryWords = SearchModel::queryWords(m_query);
+        m_laid.clear();
+    }
+    const QColor highlight = Tones::highlight();
+    const auto kept = m_laid.constFind(index.row());
+    if (kept != m_laid.cend() && kept->width == width && kept->bold == row.bold && kept->hidden == row.hidden
+        && kept->highlight == highlight && kept->text == row.text)
+        return kept->lines;
+    if (m_laid.size() >= mostLaid)
+        m_laid.clear();
+    Laid &laid = m_laid[index.row()];
+    laid = { row.text, row.bold, row.hidden, highlight, width,
+        ClampedText::Lines(textBlock(row, m_queryWords), width) };
+    return laid.lines;
+}
 
 QRect SearchDelegate::menuRect(const QRect &row)
 {
@@ -80,7 +105,7 @@ QSize SearchDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelI
     if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
         width = view->viewport()->width();
     const int textWidth = std::max(40, width - 2 * sidePadding);
-    const int text = ClampedText::height(textBlock(model->row(index.row()), model->query()), textWidth);
+    const int text = linesOf(index, textWidth).height();
     return { width, topPadding + firstLineHeight() + lineGap + text + topPadding };
 }
 
@@ -157,7 +182,7 @@ void SearchDelegate::paint(
     }
 
     painter->setPen(Style::color(row.hidden ? Style::Tone::Secondary : Style::Tone::Primary, palette));
-    ClampedText::paint(*painter, QPointF(content.left(), first.bottom() + 1 + lineGap), content.width(),
-        textBlock(row, model->query()));
+    linesOf(index, std::max(1, content.width()))
+        .paint(*painter, QPointF(content.left(), first.bottom() + 1 + lineGap));
     painter->restore();
 }

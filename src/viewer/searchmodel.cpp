@@ -60,6 +60,8 @@ QString SearchModel::spoken(const Row &row)
     switch (row.badge.kind) {
     case Badge::Kind::Pin:
         where = QStringLiteral("pinned to page ") + page;
+        if (row.badge.text.endsWith(QLatin1String("not in book")))
+            where += QStringLiteral(", not in book");
         break;
     case Badge::Kind::Page:
         where = QStringLiteral("page ") + page;
@@ -94,6 +96,9 @@ QString SearchModel::senderOf(const BookFile &book, const BookFile::Message &mes
 SearchModel::Badge SearchModel::badgeOf(const Project &project, const BookFile::Message &message)
 {
     if (const std::optional<Edits::Pin> pin = project.pinFor(message)) {
+        // A pin kept for a message the book leaves out holds no page.
+        if (!project.isInBook(message))
+            return { Badge::Kind::Pin, QStringLiteral("p. %1, not in book").arg(pin->page), true, pin->page };
         const std::optional<Layout::PinResult> result = project.pinResult(message.id);
         return { Badge::Kind::Pin, QStringLiteral("p. %1").arg(pin->page), result && !result->ok, pin->page };
     }
@@ -107,7 +112,12 @@ SearchModel::Badge SearchModel::badgeOf(const Project &project, const BookFile::
 
 QList<std::pair<int, int>> SearchModel::highlights(const QString &text, const QString &query)
 {
-    QList<std::pair<int, int>> found;
+    return highlights(text, queryWords(query));
+}
+
+QList<QStringList> SearchModel::queryWords(const QString &query)
+{
+    QList<QStringList> words;
     for (const QString &typed : query.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         // The search finds "café" whether its accent is typed as one
         // character or two, and so must the marks, in the text's own form.
@@ -117,7 +127,16 @@ QList<std::pair<int, int>> SearchModel::highlights(const QString &text, const QS
             if (!forms.contains(form))
                 forms.append(form);
         }
-        for (const QString &word : std::as_const(forms)) {
+        words.append(forms);
+    }
+    return words;
+}
+
+QList<std::pair<int, int>> SearchModel::highlights(const QString &text, const QList<QStringList> &words)
+{
+    QList<std::pair<int, int>> found;
+    for (const QStringList &forms : words) {
+        for (const QString &word : forms) {
             qsizetype from = 0;
             for (;;) {
                 const qsizetype at = text.indexOf(word, from, Qt::CaseInsensitive);

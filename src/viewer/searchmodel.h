@@ -62,6 +62,10 @@ public:
     // ignoring case, as (start, length); occurrences of different words may
     // overlap.
     static QList<std::pair<int, int>> highlights(const QString &text, const QString &query);
+    // The words of a query each in the forms it is looked for in, its
+    // accents as one character and as two, for highlights() of many texts.
+    static QList<QStringList> queryWords(const QString &query);
+    static QList<std::pair<int, int>> highlights(const QString &text, const QList<QStringList> &words);
 
 private:
     QList<Row> m_rows;

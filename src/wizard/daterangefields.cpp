@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -19,6 +20,18 @@ QDate dayOrToday(const QString &day)
     return Clock::current().now().date();
 }
 
+// The locale's own short date with the year written out: "dd/MM/yyyy" for
+// a British user, "M/d/yyyy" for an American one, "dd.MM.yyyy" for a
+// German one. Each field is typed in digits, in the order the user writes
+// dates; a year of two digits would leave its century to a guess.
+QString fieldFormat(const QLocale &locale)
+{
+    static const QRegularExpression year(QStringLiteral("y+"));
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.replace(year, QStringLiteral("yyyy"));
+    return format;
+}
+
 QDateEdit *dateField(QWidget *parent)
 {
     auto *field = new QDateEdit(parent);
@@ -26,7 +39,7 @@ QDateEdit *dateField(QWidget *parent)
     // Only a finished day counts: typing "1" on the way to "12" must not
     // write a day the user never chose.
     field->setKeyboardTracking(false);
-    field->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
+    field->setDisplayFormat(fieldFormat(field->locale()));
     field->setMinimumWidth(132);
     return field;
 }

@@ -64,8 +64,10 @@ QString TouchesStep::receiptPreview(const WizardModel &model)
     const std::optional<Insights> &insights = model.insights();
     QStringList pieces { QStringLiteral("MESSAGES ")
         + Style::number(insights ? insights->messages(model.from(), model.effectiveTo()) : 0) };
+    // The stretch's own lines, as the printed receipt has them: a reply time
+    // or a late night of the whole story would be another book's.
     if (insights) {
-        for (const QStringList &line : insights->receiptLines.mid(0, 3))
+        for (const QStringList &line : model.receiptLines().value_or(QList<QStringList>()).mid(0, 3))
             pieces.append(Text::isolated(line.value(0).toUpper()) + QLatin1Char(' ')
                 + Text::isolated(line.value(1).toUpper()));
     }
@@ -94,8 +96,17 @@ QString TouchesStep::pinCaption(const WizardModel &model)
     const std::optional<BookFile::Message> love = model.firstLove();
     if (!love || !model.insights())
         return {};
-    // A first "I love you" before the chosen start has no page of its own;
-    // the book's first page is where it would go.
+    // Only a message the book prints can be pinned; one it leaves out is
+    // never offered.
+    if (!model.printsLove()) {
+        QString why = QStringLiteral("it's left out of this book");
+        if (love->day() < model.from())
+            why = QStringLiteral("that's before this book begins");
+        else if (model.effectiveTo() < love->day())
+            why = QStringLiteral("that's after this book ends");
+        return longDay(love->day()) + QStringLiteral(", but ") + why
+            + QStringLiteral(", so it has no page to pin.");
+    }
     return longDay(love->day()) + QStringLiteral(". It would land around page ")
         + QString::number(model.loveLanding())
         + QStringLiteral("; choose a later page that means something.");
@@ -103,10 +114,9 @@ QString TouchesStep::pinCaption(const WizardModel &model)
 
 std::optional<QString> TouchesStep::pinCost(const WizardModel &model)
 {
+    // A message the book doesn't print has no pin, and adds nothing.
     const std::optional<Edits::Pin> pin = model.lovePin();
-    const std::optional<BookFile::Message> love = model.firstLove();
-    // Outside the range the message isn't printed, and its pin adds nothing.
-    if (!pin || !model.insights() || love->day() < model.from() || model.effectiveTo() < love->day())
+    if (!pin || !model.insights())
         return std::nullopt;
     return PinPages::cost(pin->page, model.loveLanding());
 }
@@ -239,9 +249,13 @@ void TouchesStep::refresh()
         m_receipt->setChecked(m_model->design().receipt);
     }
     m_receiptPreview->setText(receiptPreview(*m_model));
+    if (m_model->insights())
+        m_model->readReceipt();
     if (m_pin) {
         const QSignalBlocker quiet(m_pinLove);
-        m_pinLove->setChecked(m_model->pinLove());
+        const bool offered = m_model->printsLove();
+        m_pinLove->setEnabled(offered);
+        m_pinLove->setChecked(offered && m_model->pinLove());
         m_pinCaption->setText(pinCaption(*m_model));
         const std::optional<QString> cost = pinCost(*m_model);
         m_pinCost->setText(cost.value_or(QString()));
@@ -250,7 +264,7 @@ void TouchesStep::refresh()
         m_pinMoves->setText(moved ? PinPages::movedText(*moved) : QString());
         m_pinMoves->setVisible(moved.has_value());
         Style::setCaution(m_pinMoves);
-        m_pinPage->setEnabled(m_model->pinLove());
+        m_pinPage->setEnabled(offered && m_model->pinLove());
         if (!m_pinPage->hasFocus())
             m_pinPage->setText(QString::number(m_model->pinPage()));
     }

@@ -25,12 +25,14 @@ class TouchesStep : public QWidget
 public:
     explicit TouchesStep(WizardModel *model, QWidget *parent = nullptr);
 
-    // "MESSAGES 2,004 · LABEL VALUE · …", from the first three receipt lines.
+    // "MESSAGES 2,004 · LABEL VALUE · …", from the first three lines of the
+    // receipt the book would print for the stretch chosen.
     static QString receiptPreview(const WizardModel &model);
     // The top words of each side, from the words moments, in their order.
     static QStringList suggestedWords(const std::optional<Insights> &insights);
     // The date of the first "I love you" and the page it would land on by
-    // itself, never below 1.
+    // itself, never below 1; or why it can't be pinned, when the book
+    // doesn't print it.
     static QString pinCaption(const WizardModel &model);
     // What the chosen page costs while the pin is on: "Page 123 adds about
     // 89 blank pages before it."; none when it costs nothing.

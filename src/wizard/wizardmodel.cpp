@@ -132,6 +132,7 @@ void WizardModel::setInsights(std::optional<Insights> insights)
 {
     // Insights has no equality: every store notifies.
     m_insights = std::move(insights);
+    m_estimated.clear();
     emit insightsChanged();
     emit changed();
 }

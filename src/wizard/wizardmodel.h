@@ -207,12 +207,24 @@ public:
     std::optional<BookFile::Message> firstLove() const;
     // The page the first "I love you" lands on by itself, from from().
     int loveLanding() const;
+    // Whether the book as chosen now prints the first "I love you": its day
+    // in from() to effectiveTo(), and not left out. Only then can it be
+    // pinned.
+    bool printsLove() const;
     // The pin finishing would make: the first "I love you" on pinPage(),
-    // while it is switched on and there is one.
+    // while it is switched on and the book prints it.
     std::optional<Edits::Pin> lovePin() const;
     // The pin of the book that lovePin() would push off its page, and
     // where its message would go; none while it pushes nobody.
     std::optional<PinPages::Moved> movedPin() const;
+    // The lines of the receipt the book would print for from() to
+    // effectiveTo(), made as the book makes them; none until read for that
+    // stretch (readReceipt()).
+    std::optional<QList<QStringList>> receiptLines() const;
+    // Reads them on a worker thread, unless they are read or being read for
+    // the stretch chosen now; receiptLinesChanged() once they are in. A long
+    // book takes a while, and the window never waits for it.
+    QCoro::Task<void> readReceipt();
 
     // Chooses the most recent stretch that fits one volume, the default look
     // and the default order, add-ons and marked days included, and finishes.
@@ -250,6 +262,7 @@ signals:
     void renderingGalleryChanged();
     void paintingsChanged();
     void paintingChanged();
+    void receiptLinesChanged();
     // A painting request failed; sentence is the service's or the network's.
     void paintFailed(const QString &sentence);
 
@@ -272,8 +285,33 @@ private:
     void discard(const std::optional<QString> &picture);
     QCoro::Task<void> paintOne(QString prompt, QString style, QStringList references, QString folder);
     int estimatedPages(const QString &from, const QString &to) const;
+    // printsLove() and lovePin() with the book ending on last: the page
+    // model, which effectiveTo() is measured with, counts the pin up to to().
+    bool printsLoveUntil(const QString &last) const;
+    std::optional<Edits::Pin> lovePinUntil(const QString &last) const;
     // The pages with the book's pins as given.
     PageModel pageModelOf(const QList<Edits::Pin> &pins) const;
+    // What the book's messages give a page model with a set of pins: the
+    // pins of the messages it prints, and the days its own chapters begin.
+    // Finding them walks every message; every page count asks for them,
+    // several times a key typed, so they are kept until the messages or
+    // the edits they read change.
+    struct BookPages
+    {
+        // Held, so that any change to the book's list parts from this one.
+        QList<BookFile::Message> messages;
+        std::optional<QStringList> hidden;
+        std::optional<QMap<QString, QString>> texts;
+        std::optional<QList<Edits::ChapterBreak>> chapters;
+        // The messages pinned, each once; a page typed for one changes
+        // nothing here.
+        QStringList ids;
+        // The pins of those the book prints, by day, each with the index
+        // of its id for a page.
+        QList<PageModel::Pin> placed;
+        QStringList chapterDays;
+    };
+    const BookPages &bookPages(const QStringList &ids) const;
     // Of a range given by its ends: at least 1.
     int volumesOf(int pages) const;
 
@@ -324,6 +362,37 @@ private:
     int m_painting = 0;
     bool m_coverOnArrival = false;
     bool m_paintAidUsed = false;
+    // What the receipt lines were read for: the stretch and the book's
+    // messages, names and left-out messages.
+    struct ReceiptKey
+    {
+        QString from;
+        QString to;
+        QList<BookFile::Message> messages;
+        // Each person's id, name and side.
+        QStringList people;
+        std::optional<QStringList> hidden;
+
+        bool operator==(const ReceiptKey &other) const;
+    };
+    ReceiptKey receiptKey() const;
+    std::optional<ReceiptKey> m_receiptRead;
+    QList<QStringList> m_receiptLines;
+    std::optional<ReceiptKey> m_receiptReading;
+    // Page estimates of the stretches asked for lately, by their ends and
+    // page model: every screen asks again on every change. Cleared with new
+    // insights.
+    struct Estimated
+    {
+        QString from;
+        QString to;
+        PageModel model;
+        int pages = 0;
+    };
+    mutable QList<Estimated> m_estimated;
+    // The few pin sets asked for lately (with and without the first "I love
+    // you"), newest last.
+    mutable QList<BookPages> m_bookPages;
 };
 
 template<typename T> void WizardModel::assign(T &field, const T &value, void (WizardModel::*signal)())

@@ -5,8 +5,11 @@
 #include "project/volumeplan.h"
 #include "wizardmodel.h"
 
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <qcorofuture.h>
 
 int WizardModel::limit() const
 {
@@ -18,7 +21,7 @@ PageModel WizardModel::pageModel() const
     // The book's pins stay when the wizard finishes, but the first "I love
     // you" takes the page chosen here.
     QList<Edits::Pin> pins = m_project->book().edits.pins.value_or(QList<Edits::Pin>());
-    if (const std::optional<Edits::Pin> love = lovePin()) {
+    if (const std::optional<Edits::Pin> love = lovePinUntil(m_to)) {
         pins.removeIf([&](const Edits::Pin &pin) { return pin.id == love->id; });
         pins.append(*love);
     }
@@ -28,12 +31,48 @@ PageModel WizardModel::pageModel() const
 PageModel WizardModel::pageModelOf(const QList<Edits::Pin> &pins) const
 {
     PageModel model = PageModel::of(m_design, m_dedication.split(QLatin1Char('\n')));
-    // The copy shares the messages.
-    BookFile book = m_project->book();
-    book.edits.pins = pins;
-    model.pins = PageModel::pinsOf(book);
-    model.takeChaptersOf(book);
+    // A message pinned twice keeps its first pin, as the book does.
+    QStringList ids;
+    QList<int> asked;
+    for (const Edits::Pin &pin : pins) {
+        if (!ids.contains(pin.id)) {
+            ids.append(pin.id);
+            asked.append(pin.page);
+        }
+    }
+    const BookPages &pages = bookPages(ids);
+    for (const PageModel::Pin &pin : pages.placed)
+        model.pins.append({ pin.day, asked.value(pin.page) });
+    model.chapterDays = pages.chapterDays;
+    if (!model.chapterDays.isEmpty())
+        model.chapters = PageModel::Chapters::Own;
     return model;
+}
+
+const WizardModel::BookPages &WizardModel::bookPages(const QStringList &ids) const
+{
+    const BookFile &book = m_project->book();
+    const Edits &edits = book.edits;
+    for (const BookPages &kept : std::as_const(m_bookPages)) {
+        // Equal lists that share their data compare at once.
+        if (kept.ids == ids && kept.messages.constData() == book.messages.constData()
+            && kept.messages.size() == book.messages.size() && kept.hidden == edits.hidden
+            && kept.texts == edits.text && kept.chapters == edits.chapters)
+            return kept;
+    }
+    // The copy shares the messages; each id is pinned to its index.
+    BookFile pinned = book;
+    QList<Edits::Pin> indexed;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        indexed.append({ ids.at(i), int(i) });
+    pinned.edits.pins = indexed;
+    PageModel model;
+    model.takeChaptersOf(pinned);
+    if (m_bookPages.size() >= 4)
+        m_bookPages.removeFirst();
+    m_bookPages.append({ book.messages, edits.hidden, edits.text, edits.chapters, ids, PageModel::pinsOf(pinned),
+        model.chapterDays });
+    return m_bookPages.last();
 }
 
 std::optional<PinPages::Moved> WizardModel::movedPin() const
@@ -67,19 +106,52 @@ int WizardModel::loveLanding() const
     return m_insights->landingPage(m_from, love->day(), pageModel());
 }
 
+bool WizardModel::printsLove() const
+{
+    return printsLoveUntil(effectiveTo());
+}
+
+bool WizardModel::printsLoveUntil(const QString &last) const
+{
+    const std::optional<BookFile::Message> love = firstLove();
+    if (!love || love->day() < m_from || last < love->day())
+        return false;
+    const Edits &edits = m_project->book().edits;
+    if (edits.hidden && edits.hidden->contains(love->id))
+        return false;
+    // Its words taken out leave nothing to print, as with a hidden one.
+    return !(edits.text && edits.text->contains(love->id) && edits.text->value(love->id).isEmpty()
+        && love->media.value_or(QStringList()).isEmpty());
+}
+
 std::optional<Edits::Pin> WizardModel::lovePin() const
 {
-    if (!m_pinLove)
+    return lovePinUntil(effectiveTo());
+}
+
+std::optional<Edits::Pin> WizardModel::lovePinUntil(const QString &last) const
+{
+    // A pin of a message the book doesn't print would be kept and print
+    // nothing.
+    if (!m_pinLove || !printsLoveUntil(last))
         return std::nullopt;
-    const std::optional<BookFile::Message> love = firstLove();
-    if (!love)
-        return std::nullopt;
-    return Edits::Pin { love->id, m_pinPage };
+    return Edits::Pin { firstLove()->id, m_pinPage };
 }
 
 int WizardModel::estimatedPages(const QString &from, const QString &to) const
 {
-    return m_insights ? m_insights->estimatedPages(from, to, pageModel()) : 0;
+    if (!m_insights)
+        return 0;
+    const PageModel model = pageModel();
+    for (const Estimated &kept : std::as_const(m_estimated)) {
+        if (kept.from == from && kept.to == to && kept.model == model)
+            return kept.pages;
+    }
+    // The suggestions and the chosen stretch, in a few looks, fit.
+    if (m_estimated.size() >= 16)
+        m_estimated.removeFirst();
+    m_estimated.append({ from, to, model, m_insights->estimatedPages(from, to, model) });
+    return m_estimated.last().pages;
 }
 
 int WizardModel::volumesOf(int pages) const
@@ -137,6 +209,50 @@ QStringList WizardModel::volumeEnds() const
         start = next->iso;
     }
     return ends;
+}
+
+bool WizardModel::ReceiptKey::operator==(const ReceiptKey &other) const
+{
+    // The book's messages change only by parting from the list held here.
+    return from == other.from && to == other.to && messages.constData() == other.messages.constData()
+        && messages.size() == other.messages.size() && people == other.people && hidden == other.hidden;
+}
+
+WizardModel::ReceiptKey WizardModel::receiptKey() const
+{
+    const BookFile &book = m_project->book();
+    QStringList people;
+    for (const BookFile::Person &person : book.people)
+        people << person.id << person.name << (person.me ? QStringLiteral("me") : QString());
+    return { m_from, effectiveTo(), book.messages, people, book.edits.hidden };
+}
+
+std::optional<QList<QStringList>> WizardModel::receiptLines() const
+{
+    if (!m_receiptRead || !(*m_receiptRead == receiptKey()))
+        return std::nullopt;
+    return m_receiptLines;
+}
+
+QCoro::Task<void> WizardModel::readReceipt()
+{
+    const ReceiptKey key = receiptKey();
+    if ((m_receiptRead && *m_receiptRead == key) || (m_receiptReading && *m_receiptReading == key))
+        co_return;
+    m_receiptReading = key;
+    QPointer<WizardModel> self(this);
+    const QList<QStringList> lines
+        = co_await QtConcurrent::run([book = m_project->book(), from = key.from, to = key.to] {
+              return Project::receiptLines(book, from, to);
+          });
+    // A later stretch asked for meanwhile is read by its own call.
+    if (!self || !self->m_receiptReading || !(*self->m_receiptReading == key))
+        co_return;
+    self->m_receiptReading.reset();
+    self->m_receiptRead = key;
+    self->m_receiptLines = lines;
+    emit self->receiptLinesChanged();
+    emit self->changed();
 }
 
 std::optional<BookFile::Message> WizardModel::firstLove() const

@@ -257,6 +257,16 @@ TEST_F(InsightsRead, lateNightsShowTheLatestClock)
     EXPECT_EQ(late->detail, u"4 messages after midnight. The latest was March 6, 2024.");
     EXPECT_EQ(late->messageID, u"2"_s);
     EXPECT_EQ(insights.latestNight, u"4:59 AM"_s);
+
+    // A 24-hour clock writes the time once, as the reader's book does.
+    for (const char *locale : { "en_GB", "de_DE" }) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        const Insights own = Insights::read(book({ message("1", at(5, 0, 5), "me", u"up?"_s),
+            message("2", at(6, 4, 59), "them", u"yes"_s), message("3", at(7, 4, 59), "me", u"again"_s) }));
+        EXPECT_EQ(moment(own, "late")->title, u"Still up at 04:59") << locale;
+        EXPECT_EQ(own.latestNight, u"04:59"_s) << locale;
+        EXPECT_EQ(receipt(own, "Latest night"), u"04:59"_s) << locale;
+    }
 }
 
 TEST_F(InsightsRead, streakNeedsSevenDaysAndSilenceFour)
@@ -377,24 +387,26 @@ TEST_F(InsightsRead, linksAndMailAddressesAreNotWords)
     EXPECT_EQ(words->detail, u"\u201Cpizza\u201D 32\u00D7, \u201Cmail\u201D 16\u00D7"_s);
 }
 
-TEST_F(InsightsRead, emojiCountPerScalarWithEmojiPresentation)
+// Fault mended: a thumb with its skin tone counted as a thumb and a tan
+// square, which could head the list on its own.
+TEST_F(InsightsRead, emojiCountAsThePersonSeesThem)
 {
-    // U+2764 alone has no emoji presentation; each member of a family counts.
-    const QString text
-        = u"\u2764\uFE0F \U0001F44D\U0001F3FD \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F44D"_s;
-    const Insights insights = Insights::read(book(
-        { message("1", at(1), "me", text), message("2", at(1), "x", u"\U0001F389\U0001F389\U0001F389"_s) }));
+    // U+2764 alone has no emoji presentation; a thumb with its tone, a
+    // family and a flag are one emoji each; a tone alone is none.
+    const QString tanThumb = u"\U0001F44D\U0001F3FD"_s;
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+    const QString flag = u"\U0001F1EC\U0001F1E7"_s;
+    const QString text = u"\u2764\uFE0F "_s + tanThumb + tanThumb + u" "_s + family + u" \U0001F44D "_s + flag
+        + u" \U0001F3FD \U0001F3FD\U0001F3FD"_s;
+    const Insights insights = Insights::read(book({ message("1", at(1), "me", text),
+        message("2", at(1), "x", u"\U0001F3FD\U0001F389\U0001F389\U0001F389"_s) }));
     const Insights::Moment *emoji = moment(insights, "emoji-me");
     ASSERT_TRUE(emoji);
     EXPECT_EQ(emoji->title, u"Your emoji");
-    const QStringList shown = emoji->detail.split(u"   "_s);
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[0], u"\U0001F44D 2");
+    EXPECT_EQ(emoji->detail.split(u"   "_s),
+        QStringList({ tanThumb + u" 2"_s, flag + u" 1"_s, u"\U0001F44D 1"_s }));
     EXPECT_FALSE(moment(insights, "emoji-x"));
-    EXPECT_EQ(insights.topEmoji.size(), 5);
-    EXPECT_EQ(insights.topEmoji.mid(0, 2), QStringList({ u"\U0001F389"_s, u"\U0001F44D"_s }));
-    EXPECT_FALSE(insights.topEmoji.contains(u"\u2764"_s));
-    EXPECT_EQ(QSet<QString>(insights.topEmoji.cbegin() + 2, insights.topEmoji.cend()).size(), 3);
+    EXPECT_EQ(insights.topEmoji, QStringList({ u"\U0001F389"_s, tanThumb, flag, u"\U0001F44D"_s, family }));
 }
 
 TEST_F(InsightsRead, mediaTitleCountsPhotosAndVoiceMemos)

@@ -214,6 +214,12 @@ TEST(BookScreens, EveryStepOfTheWizard)
                 EXPECT_TRUE(model->movedPin());
                 atEverySize(window, screen, QStringLiteral("pin-moves-another"));
                 model->setPinLove(false);
+                // A stretch that begins after the first "I love you": the
+                // row says why there is nothing to pin.
+                const QString from = model->from();
+                model->setFrom(QDate::fromString(loveDay, Qt::ISODate).addDays(1).toString(Qt::ISODate));
+                atEverySize(window, screen, QStringLiteral("love-before-book"));
+                model->setFrom(from);
             } else if (step == WizardModel::Step::Binding) {
                 const Pricing prices = *model->pricing();
                 Pricing small = prices;

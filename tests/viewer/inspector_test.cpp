@@ -209,6 +209,18 @@ TEST_F(InspectorTest, PinsSayWhereTheyLandAndTakeTheReaderThere)
     QTest::mouseClick(inspector->pinRow("m2"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(jumps.count(), 2);
 
+    // A pin kept for a message the book leaves out, or that falls outside
+    // its dates, says it does nothing.
+    project->toggleHidden(message(4));
+    project->setRange(QStringLiteral("2024-03-02"), std::nullopt);
+    for (const char *page : { "40", "3" }) {
+        auto *idle = qobject_cast<QLabel *>(TestSupport::findText(inspector.get(),
+            QStringLiteral("Page %1, but this message isn't in the book, so the pin does nothing.")
+                .arg(page)));
+        ASSERT_TRUE(idle) << page;
+        EXPECT_EQ(idle->palette().color(QPalette::WindowText), Style::warning());
+    }
+
     for (int i = 0; i < 3; ++i)
         removeButtons().first()->click();
     EXPECT_FALSE(saved().edits.pins);

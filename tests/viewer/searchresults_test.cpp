@@ -113,10 +113,11 @@ TEST_F(SearchResultsTest, BadgesSayWhereAMessageStands)
     project->pin(message(0), 7);
     search("word");
     ASSERT_EQ(results->count(), 4);
-    // Pinned outside the range: the pin, not "Not in book".
+    // Pinned outside the range: the pin, which says it holds no page.
     EXPECT_EQ(row(0).badge.kind, SearchModel::Badge::Kind::Pin);
-    EXPECT_EQ(row(0).badge.text, "p. 7");
-    EXPECT_FALSE(row(0).badge.failed);
+    EXPECT_EQ(row(0).badge.text, "p. 7, not in book");
+    EXPECT_TRUE(row(0).badge.failed);
+    EXPECT_TRUE(SearchModel::spoken(row(0)).contains("pinned to page 7, not in book"));
     // In the range, on a day the layout doesn't know: no badge, no jump.
     EXPECT_EQ(row(1).badge.kind, SearchModel::Badge::Kind::None);
     QSignalSpy jumps(results.get(), &SearchResults::jumpRequested);
@@ -332,8 +333,11 @@ TEST_F(SearchResultsTest, TheRowMarksAWordFoundPastItsFourthLine)
     open(bookOf({ text }));
     search("PANCAKES");
     ASSERT_EQ(results->count(), 1);
-    const QRect rect = results->list()->visualRect(results->model()->index(0));
-    const QImage row = results->list()->viewport()->grab(rect).toImage();
+    const auto drawn = [&] {
+        const QRect rect = results->list()->visualRect(results->model()->index(0));
+        return results->list()->viewport()->grab(rect).toImage();
+    };
+    const QImage row = drawn();
     // The mark is a yellow wash; nothing else in a row is yellow.
     int marked = 0;
     for (int y = 0; y < row.height(); ++y) {
@@ -343,6 +347,13 @@ TEST_F(SearchResultsTest, TheRowMarksAWordFoundPastItsFourthLine)
         }
     }
     EXPECT_GT(marked, 100);
+    // The row is laid out once for its query: another query lays it out
+    // anew, from the start of the message, and back again.
+    search("grateful");
+    ASSERT_EQ(results->count(), 1);
+    EXPECT_NE(drawn(), row);
+    search("PANCAKES");
+    EXPECT_EQ(drawn(), row);
 }
 
 } // namespace

@@ -29,6 +29,29 @@ using namespace WizardTest;
 
 namespace {
 
+// Days of three messages from 2024-01-01: Pat at nine, Sam after gap
+// minutes (firstGap in the first half of the days, secondGap after), Pat
+// four minutes on.
+BookFile replies(int days, int firstGap, int secondGap)
+{
+    BookFile book = spreadBook(QDate(2024, 1, 1), 0);
+    for (int d = 0; d < days; ++d) {
+        const QDateTime nine(QDate(2024, 1, 1).addDays(d), QTime(9, 0));
+        const QDateTime answer = nine.addSecs(60 * (d < days / 2 ? firstGap : secondGap));
+        int n = 0;
+        for (const auto &[at, from] :
+            { std::pair { nine, "me" }, { answer, "them" }, { answer.addSecs(240), "me" } })
+            book.messages.append(message(QStringLiteral("r%1-%2").arg(d).arg(n++), at.toString(Qt::ISODate),
+                QString::fromLatin1(from), QStringLiteral("coffee garden")));
+    }
+    return book;
+}
+
+QString withoutIsolates(QString text)
+{
+    return text.remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 BookFile talk(const QList<std::pair<QString, QString>> &lines, int people = 2)
 {
     BookFile book = spreadBook(QDate(2024, 1, 1), 0);
@@ -200,10 +223,9 @@ TEST_F(LooksSteps, ReceiptPreviewAndSuggestedWords)
     WizardModel model(book.project, WizardModel::Resuming::No);
     EXPECT_EQ(TouchesStep::receiptPreview(model), QStringLiteral("MESSAGES 0"));
     Insights insights = daysOf(QDate(2024, 3, 1), 20, 5, 100);
+    // Lines of the whole story: the preview shows the stretch's own.
     insights.receiptLines = { { QStringLiteral("Longest streak"), QStringLiteral("21 days") },
-        { QStringLiteral("Sorrys"), QStringLiteral("9 you") },
-        { QStringLiteral("Photos"), QStringLiteral("12") },
-        { QStringLiteral("Hearts"), QStringLiteral("40") } };
+        { QStringLiteral("Sorrys"), QStringLiteral("9 you") } };
     insights.moments = {
         { QStringLiteral("words-me"), QStringLiteral("quote.bubble"), QStringLiteral("Your words"),
             QStringLiteral("\u201Clove\u201D 31\u00D7, \u201Cmiss\u201D 18\u00D7"), std::nullopt,
@@ -214,8 +236,10 @@ TEST_F(LooksSteps, ReceiptPreviewAndSuggestedWords)
             QStringLiteral("\u201Chaha\u201D 40\u00D7"), std::nullopt, std::nullopt },
     };
     model.setInsights(insights);
-    EXPECT_EQ(TouchesStep::receiptPreview(model),
-        QStringLiteral("MESSAGES 2,000 \u00B7 LONGEST STREAK 21 DAYS \u00B7 SORRYS 9 YOU \u00B7 PHOTOS 12"));
+    EXPECT_EQ(TouchesStep::receiptPreview(model), QStringLiteral("MESSAGES 2,000"));
+    TestSupport::await(model.readReceipt());
+    EXPECT_EQ(
+        TouchesStep::receiptPreview(model), QStringLiteral("MESSAGES 2,000 \u00B7 LONGEST STREAK 20 DAYS"));
     EXPECT_EQ(TouchesStep::suggestedWords(insights),
         (QStringList { QStringLiteral("love"), QStringLiteral("miss"), QStringLiteral("haha") }));
 
@@ -230,7 +254,10 @@ TEST_F(LooksSteps, ReceiptPreviewAndSuggestedWords)
     EXPECT_FALSE(step.findChild<QLineEdit *>());
 }
 
-TEST_F(LooksSteps, PinCaptionNeverSaysPageZero)
+// Fault mended: a first "I love you" before the chosen stretch was offered
+// ("It would land around page 1"), and once switched on its pin was stored
+// and printed nothing.
+TEST_F(LooksSteps, ThePinRowOffersOnlyAMessageTheBookPrints)
 {
     Book book(spreadBook(QDate(2024, 3, 1), 60, 2, 200));
     WizardModel model(book.project, WizardModel::Resuming::No);
@@ -242,11 +269,70 @@ TEST_F(LooksSteps, PinCaptionNeverSaysPageZero)
         QStringLiteral(
             "April 10, 2024. It would land around page %1; choose a later page that means something.")
             .arg(natural));
-    // Said before the chosen start: no page of its own, so the first.
-    model.setFrom(QStringLiteral("2024-04-20"));
-    EXPECT_EQ(TouchesStep::pinCaption(model),
-        QStringLiteral(
-            "April 10, 2024. It would land around page 1; choose a later page that means something."));
+    TouchesStep step(&model);
+    auto *pin = step.findChildren<ToggleSwitch *>().value(1);
+    ASSERT_TRUE(pin);
+    pin->click();
+    ASSERT_TRUE(model.lovePin());
+
+    // Before the stretch, after it, and left out: nothing to pin, and
+    // the row says why instead of offering it.
+    const QString before
+        = QStringLiteral("April 10, 2024, but that's before this book begins, so it has no page to pin.");
+    const QString after
+        = QStringLiteral("April 10, 2024, but that's after this book ends, so it has no page to pin.");
+    const QString left
+        = QStringLiteral("April 10, 2024, but it's left out of this book, so it has no page to pin.");
+    for (const auto &[from, to, hide, caption] : { std::tuple { "2024-04-20", "2024-04-29", false, before },
+             { "2024-03-01", "2024-04-09", false, after }, { "2024-03-01", "2024-04-29", true, left } }) {
+        BookFile file = book.project->book();
+        file.edits.hidden = hide ? QStringList { file.messages[81].id } : QStringList();
+        book.project->setBook(file);
+        model.setFrom(QString::fromLatin1(from));
+        model.setTo(QString::fromLatin1(to));
+        EXPECT_EQ(TouchesStep::pinCaption(model), caption);
+        EXPECT_FALSE(model.lovePin());
+        EXPECT_FALSE(TouchesStep::pinCost(model));
+        EXPECT_FALSE(pin->isEnabled());
+        EXPECT_FALSE(step.findChild<QLineEdit *>()->isEnabled());
+    }
+    model.finish();
+    EXPECT_EQ(book.project->book().edits.pins.value_or(QList<Edits::Pin>()), QList<Edits::Pin>());
+}
+
+// Fault mended: the preview read the whole story's reply times while its
+// count was the stretch's, and wrote the latest night "3:12 AM" to a
+// British reader whose printed receipt says "03:12".
+TEST_F(LooksSteps, TheReceiptPreviewIsTheStretchsAsPrintedInTheReadersClock)
+{
+    for (const auto &[locale, latest] : { std::pair { "en_GB", "03:12" }, { "en_US", "3:12 AM" } }) {
+        const TestSupport::ScopedLocale scoped { QLocale(QString::fromLatin1(locale)) };
+        BookFile file = replies(60, 40, 10);
+        file.messages.insert(16,
+            message(QStringLiteral("late-1"), QStringLiteral("2024-01-06T04:40:00"), QStringLiteral("me"),
+                QStringLiteral("awake")));
+        file.messages.insert(106,
+            message(QStringLiteral("late-2"), QStringLiteral("2024-02-05T03:12:00"), QStringLiteral("them"),
+                QStringLiteral("awake")));
+        ASSERT_EQ(file.messages[105].at.left(10), QStringLiteral("2024-02-04"));
+        Book book(file);
+        WizardModel model(book.project, WizardModel::Resuming::No);
+        model.setInsights(Insights::read(book.project->book()));
+        model.setFrom(QStringLiteral("2024-01-31"));
+        TouchesStep step(&model);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model.receiptLines().has_value(); }, 20000));
+        const QList<QStringList> lines { { QStringLiteral("Reply time, you"), QStringLiteral("4 minutes") },
+            { QStringLiteral("Reply time, Sam"), QStringLiteral("10 minutes") },
+            { QStringLiteral("Longest streak"), QStringLiteral("30 days") },
+            { QStringLiteral("Latest night"), QString::fromLatin1(latest) } };
+        EXPECT_EQ(*model.receiptLines(), lines) << locale;
+        EXPECT_EQ(withoutIsolates(TouchesStep::receiptPreview(model)),
+            QStringLiteral("MESSAGES 91 \u00B7 REPLY TIME, YOU 4 MINUTES \u00B7 REPLY TIME, SAM 10 MINUTES "
+                           "\u00B7 LONGEST STREAK 30 DAYS"));
+        // The printed receipt has the very lines.
+        model.finish();
+        EXPECT_EQ(book.project->book().design->receiptLines, lines) << locale;
+    }
 }
 
 // The pin row used to say where the message would land and nothing of
@@ -401,10 +487,9 @@ int inkOf(const QImage &picture)
 // capitals cut off at the top of the preview's line.
 TEST_F(LooksSteps, TheReceiptPreviewDrawsEveryNameAsWritten)
 {
-    Book book(spreadBook(QDate(2024, 3, 1), 20));
+    Book book(replies(25, 4, 4));
     WizardModel model(book.project, WizardModel::Resuming::No);
-    Insights insights = daysOf(QDate(2024, 3, 1), 20, 5, 100);
-    model.setInsights(insights);
+    model.setInsights(Insights::read(book.project->book()));
     TouchesStep step(&model);
     step.resize(700, 500);
     step.show();
@@ -417,13 +502,12 @@ TEST_F(LooksSteps, TheReceiptPreviewDrawsEveryNameAsWritten)
         QStringLiteral("\u0E0B\u0E2D\u0E22"), QStringLiteral("\u05E0\u05D5\u05E2\u05D4"),
         QStringLiteral("\u0632\u0648\u064A") };
     for (const QString &name : names) {
-        insights.receiptLines = { { QStringLiteral("Reply time, ") + name, QStringLiteral("4 min") } };
-        model.setInsights(insights);
+        book.project->setNames(QStringLiteral("Pat"), name);
+        TestSupport::await(model.readReceipt());
         QCoreApplication::processEvents();
-        const QString line = QStringLiteral("REPLY TIME, ") + name.toUpper() + QStringLiteral(" 4 MIN");
-        QString text = preview->text();
-        text.remove(QChar(0x2068)).remove(QChar(0x2069));
-        EXPECT_TRUE(text.endsWith(line)) << text.toStdString();
+        const QString line = QStringLiteral("REPLY TIME, ") + name.toUpper() + QStringLiteral(" 4 MINUTES");
+        const QString text = withoutIsolates(preview->text());
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
 
         // The time reads after the name, in whichever direction the name
         // is written; a Hebrew name used to take it in and show it first.

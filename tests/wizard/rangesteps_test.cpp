@@ -169,6 +169,46 @@ TEST_F(RangeSteps, OpeningOwnDatesWritesNothingBack)
     EXPECT_EQ(model.to(), QStringLiteral("2023-08-01"));
 }
 
+// Fault mended: under en_GB typing a day, a month or a year did nothing,
+// and the fields read "Mar 1, 2023" on a screen that writes "1 March
+// 2023". Each field takes the locale's own short date, typed whole.
+TEST_F(RangeSteps, DatesShowAndTypeInTheLocalesOrder)
+{
+    struct Case
+    {
+        const char *locale;
+        const char *shown;
+        // Each field's digits in the locale's order; a field typed whole
+        // goes on to the next by itself.
+        const char *from;
+        const char *to;
+        const char *shownTo;
+    };
+    for (const Case &c : { Case { "en_GB", "01/01/2023", "02032023", "15042024", "15/04/2024" },
+             Case { "de_DE", "01.01.2023", "02032023", "15042024", "15.04.2024" },
+             Case { "en_US", "1/1/2023", "03022023", "4152024", "4/15/2024" } }) {
+        const TestSupport::ScopedLocale scoped { QLocale(QString::fromLatin1(c.locale)) };
+        WizardModel chosen(bookOpen.project, WizardModel::Resuming::No);
+        DateRangeFields fields(&chosen);
+        fields.show();
+        ASSERT_TRUE(TestSupport::activate(&fields));
+        QDateEdit *from = fields.fromField();
+        EXPECT_EQ(from->text(), QString::fromLatin1(c.shown)) << c.locale;
+        // Typed into the field as Tab leaves it, committed by Return; then
+        // by Tab.
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(from, QString::fromLatin1(c.from));
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(chosen.from(), QStringLiteral("2023-03-02")) << c.locale;
+        QDateEdit *to = fields.toField();
+        to->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(to, QString::fromLatin1(c.to));
+        EXPECT_EQ(to->text(), QString::fromLatin1(c.shownTo)) << c.locale;
+        QTest::keyClick(to, Qt::Key_Tab);
+        EXPECT_EQ(chosen.to(), QStringLiteral("2024-04-15")) << c.locale;
+    }
+}
+
 TEST_F(RangeSteps, ABookWithoutMessagesAllowsOnlyToday)
 {
     BookFile empty = spreadBook(QDate(2023, 1, 1), 0);

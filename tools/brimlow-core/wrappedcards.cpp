@@ -64,13 +64,6 @@ Card counting(
     return card;
 }
 
-// The hour a clock shows, "10 p.m.".
-QString hourLabel(int hour)
-{
-    const int shown = hour % 12 == 0 ? 12 : hour % 12;
-    return QString::number(shown) + (hour < 12 ? QStringLiteral(" a.m.") : QStringLiteral(" p.m."));
-}
-
 // Ordered by count, most first, then in a fixed order, as the insights rank.
 template<typename Key> std::optional<std::pair<Key, int>> topOf(const QHash<Key, int> &counts)
 {
@@ -90,11 +83,6 @@ std::optional<std::pair<QString, int>> topWord(const WordCounts &words)
             top = { word, count };
     }
     return top;
-}
-
-QString emojiText(char32_t scalar)
-{
-    return QString::fromUcs4(&scalar, 1);
 }
 
 } // namespace
@@ -356,8 +344,8 @@ std::optional<Card> WrappedCards::late() const
     const QString day = m_tally.latest->day();
     Card card = counting("late", Kind::Late, QStringLiteral("LATE NIGHTS"), m_tally.lateCount,
         QStringLiteral("messages after midnight"),
-        QStringLiteral("The latest was ") + Moments::clock(m_tally.latestMinutes)
-            + QStringLiteral(" a.m., on ") + longDay(day) + u'.');
+        QStringLiteral("The latest was ") + Moments::nightTime(m_tally.latestMinutes)
+            + QStringLiteral(", on ") + longDay(day) + u'.');
     card.day = day;
     card.rows = rows(
         figures([](const SideTally &side) { return side.late; }, [](double n) { return grouped(qint64(n)); }),
@@ -423,21 +411,20 @@ std::optional<Card> WrappedCards::starter() const
 
 std::optional<Card> WrappedCards::emoji() const
 {
-    QHash<char32_t, int> all;
+    QHash<QString, int> all;
     for (const SideTally &side : m_tally.sides) {
         for (auto it = side.emoji.cbegin(); it != side.emoji.cend(); ++it)
             all[it.key()] += it.value();
     }
-    const std::optional<std::pair<char32_t, int>> top = topOf(all);
+    const std::optional<std::pair<QString, int>> top = topOf(all);
     if (!top)
         return std::nullopt;
-    Card card = made("emoji", Kind::Emoji, QStringLiteral("FAVOURITE EMOJI"), emojiText(top->first),
+    Card card = made("emoji", Kind::Emoji, QStringLiteral("FAVOURITE EMOJI"), top->first,
         QStringLiteral("used ") + counted(top->second, QStringLiteral("time")));
     QList<Figure> favourites;
     for (const QString &id : m_persons) {
         if (const auto own = topOf(m_tally.side(id).emoji))
-            favourites.append(
-                { id, double(own->second), emojiText(own->first) + u' ' + grouped(own->second) });
+            favourites.append({ id, double(own->second), own->first + u' ' + grouped(own->second) });
     }
     card.rows = rows(favourites, Rank::MostFirst);
     return card;
@@ -489,7 +476,7 @@ std::optional<Card> WrappedCards::hour() const
     if (*top == 0)
         return std::nullopt;
     return made("hour", Kind::Hour, QStringLiteral("BUSIEST HOUR"),
-        hourLabel(int(top - m_tally.hours.cbegin())), QStringLiteral("is when you talk most"));
+        Moments::hourOfDay(int(top - m_tally.hours.cbegin())), QStringLiteral("is when you talk most"));
 }
 
 std::optional<Card> WrappedCards::crew() const

@@ -230,6 +230,47 @@ TEST(Wrapped, OneToOneBookGivesADocumentTheAppReads)
     EXPECT_FALSE(wrapped.card(u"crew"_s));
 }
 
+// Faults mended: the hour card said "6 p.m." to a reader whose clock
+// counts 24 hours, and a thumb with its skin tone was counted as a thumb and
+// a bare tone, which could head the emoji card.
+TEST(Wrapped, CardsWriteTheReadersClockAndSeeEmojiWhole)
+{
+    const QString tanThumb = u"\U0001F44D\U0001F3FD"_s;
+    const QString flag = u"\U0001F1EC\U0001F1E7"_s;
+    BookFile book = couple();
+    BookFile::Message more = book.messages.last();
+    more.id = u"more"_s;
+    more.text = tanThumb.repeated(4) + u" "_s + flag.repeated(3) + u" \U0001F3FD\U0001F3FD\U0001F3FD"_s;
+    book.messages.append(more);
+    struct Case
+    {
+        const char *locale;
+        QString hour;
+        QString late;
+    };
+    const QByteArray before = qgetenv("LC_ALL");
+    for (const Case &c : { Case { "C", u"6 p.m."_s, u"The latest was 4:59 a.m., on January 17, 2022."_s },
+             Case { "en_GB.UTF-8", u"18:00"_s, u"The latest was 04:59, on 17 January 2022."_s } }) {
+        qputenv("LC_ALL", c.locale);
+        const Answer answer = wrappedOf(book);
+        ASSERT_TRUE(answer.wrapped) << answer.failure.toStdString();
+        const Wrapped::Card *hour = answer.wrapped->card(u"hour"_s);
+        ASSERT_TRUE(hour);
+        EXPECT_EQ(hour->big, c.hour) << c.locale;
+        EXPECT_EQ(answer.wrapped->card(u"late"_s)->detail, c.late) << c.locale;
+        const Wrapped::Card *emoji = answer.wrapped->card(u"emoji"_s);
+        ASSERT_TRUE(emoji);
+        EXPECT_EQ(emoji->big, tanThumb);
+        EXPECT_EQ(emoji->unit, u"used 4 times"_s);
+        ASSERT_FALSE(emoji->rows.isEmpty());
+        EXPECT_EQ(emoji->rows.first().value, tanThumb + u" 4"_s);
+    }
+    if (before.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", before);
+}
+
 TEST(Wrapped, GroupBookNamesEveryMember)
 {
     const BookFile book = group();
