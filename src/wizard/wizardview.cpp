@@ -21,6 +21,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChildEvent>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 
@@ -402,7 +404,7 @@ void WizardView::showStep()
     // Hiding the old step hands its focus on to whatever Tab would reach
     // next, which may be another pane: whether the wizard held it is asked
     // first.
-    const bool focusHere = isVisible() && (KeyboardFocus::isWithin(this) || KeyboardFocus::isAdrift(this));
+    const bool focusHere = KeyboardFocus::holds(this);
     // The old step goes once control is back in the event loop: the step
     // may be changing from inside one of its own buttons.
     for (QWidget *old : { m_header, m_stepView }) {
@@ -424,8 +426,7 @@ void WizardView::showStep()
     refreshHeader();
     readStepBeforeFooter();
     // The step's first choice, or the way on when it offers none.
-    if (focusHere)
-        KeyboardFocus::enter(KeyboardFocus::firstControl(m_stepView) ? m_stepView : this);
+    KeyboardFocus::handOver(focusHere, m_stepView, this);
 
     if (transition)
         transition->start();
@@ -436,6 +437,7 @@ void WizardView::readStepBeforeFooter()
     // The footer was made before any step, so Tab would reach Back and
     // Continue before the step's own choices; it reads last, as it shows.
     // A step being made can change the model before it is the step shown.
+    m_orderPending = false;
     if (!m_stepView)
         return;
     QWidget *previous = nullptr;
@@ -451,13 +453,19 @@ void WizardView::readStepBeforeFooter()
     }
 }
 
+void WizardView::readStepBeforeFooterSoon()
+{
+    if (std::exchange(m_orderPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this, [this] { if (m_orderPending) readStepBeforeFooter(); }, Qt::QueuedConnection);
+}
+
 bool WizardView::focusNextPrevChild(bool next)
 {
-    // A step can add choices after it shows (a strip filled once its figures
-    // are in); they join the end of the window's focus chain, after the
-    // footer. Ordering again on every Tab keeps them before Back and
-    // Continue however late they came.
-    readStepBeforeFooter();
+    // Controls a step added just now are ordered before the keys move.
+    if (m_orderPending)
+        readStepBeforeFooter();
     return QWidget::focusNextPrevChild(next);
 }
 
@@ -466,14 +474,9 @@ void WizardView::refresh()
     if (m_model->step() != m_shown)
         showStep();
     refreshHeader();
-    // A step may have added choices since (the cover's designs arrive late).
-    readStepBeforeFooter();
     // Focus left on what holds the wizard, as a step with nothing to stop
     // at yet leaves it, goes on to the first control once there is one.
-    QWidget *focus = window()->focusWidget();
-    if (m_stepView && isVisible() && focus && (focus == this || focus->isAncestorOf(this))
-        && !focus->isWindow() && KeyboardFocus::firstControl(this))
-        KeyboardFocus::enter(KeyboardFocus::firstControl(m_stepView) ? m_stepView : this);
+    KeyboardFocus::settle(m_stepView, this);
 
     const Step step = m_model->step();
     const bool found = step == Step::Found;
@@ -526,6 +529,12 @@ void WizardView::showEvent(QShowEvent *event)
 
 void WizardView::keyPressEvent(QKeyEvent *event)
 {
+    // Escape leaves a wizard that can be left, as Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cancel->isVisible()) {
+        m_cancel->click();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QPushButton *button = defaultButton();
         if (button->isVisible() && button->isEnabled())
@@ -538,6 +547,13 @@ void WizardView::keyPressEvent(QKeyEvent *event)
 
 bool WizardView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A step can add choices after it shows (a strip filled once its
+    // figures are in); they join the end of the window's focus chain, after
+    // the footer, and are put back before Back and Continue.
+    if (event->type() == QEvent::ChildAdded && m_stepView && watched->isWidgetType()
+        && static_cast<QChildEvent *>(event)->child()->isWidgetType()
+        && (watched == m_stepView || m_stepView->isAncestorOf(static_cast<QWidget *>(watched))))
+        readStepBeforeFooterSoon();
     // A text field that doesn't want Return lets it go up to its parents,
     // where it would press the wizard's default button: it stays with the
     // field instead.

@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace WizardTest;
 using Step = WizardModel::Step;
@@ -129,6 +132,27 @@ TEST_F(WizardKeys, ReturnPressesTheFocusedButton)
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Return);
     EXPECT_EQ(screen.model.step(), Step::Chapters);
+}
+
+// Return on the cover's "Title ideas" went on to the next step instead of
+// opening the ideas; Escape didn't leave a wizard that can be left.
+TEST_F(WizardKeys, ReturnOpensAMenuButtonsMenuAndEscapeLeavesAWizardThatCanBeLeft)
+{
+    Screen screen(spreadBook(QDate(2024, 3, 1), 40), WizardView::CanCancel::Yes);
+    show(screen, Step::Cover);
+    auto *ideas = screen.view.stepView()->findChild<QToolButton *>(QStringLiteral("titleIdeas"));
+    ASSERT_TRUE(ideas && ideas->menu());
+    ideas->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ideas, Qt::Key_Return);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ideas->menu()->isVisible(); }, 5000));
+    ideas->menu()->close();
+    EXPECT_EQ(screen.model.step(), Step::Cover);
+
+    QSignalSpy cancelled(&screen.view, &WizardView::cancelled);
+    QWidget *first = KeyboardFocus::firstControl(screen.view.stepView());
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1);
 }
 
 TEST_F(WizardKeys, TabLeavesTheDedication)
