@@ -8,10 +8,13 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 namespace {
@@ -89,8 +92,78 @@ private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 };
 
+// The application as a listener walks it: its windows, and the pop-up
+// menus and popovers open over them, which Qt's own leaves out, so that
+// a screen reader met only their items, from nowhere.
+class ApplicationAccessible : public QAccessibleApplication
+{
+public:
+    int childCount() const override { return int(windows().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> all = windows();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index]) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(windows().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+
+private:
+    // Qt's own children first, in its order, then each popup showing.
+    QList<QWidget *> windows() const
+    {
+        QList<QWidget *> all;
+        for (int i = 0; i < QAccessibleApplication::childCount(); ++i) {
+            QAccessibleInterface *window = QAccessibleApplication::child(i);
+            if (auto *widget = window ? qobject_cast<QWidget *>(window->object()) : nullptr)
+                all.append(widget);
+        }
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->windowType() == Qt::Popup && widget->isVisible() && !all.contains(widget))
+                all.append(widget);
+        }
+        return all;
+    }
+};
+
+// A pop-up menu or popover opened without a title of its own is titled by
+// the button that opens it ("Save", "Title ideas"), so a listener hears
+// where it is before its items.
+class PopupTitles : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *popup = static_cast<QWidget *>(watched);
+        if (popup->windowType() != Qt::Popup || !popup->windowTitle().isEmpty()
+            || !popup->accessibleName().isEmpty())
+            return false;
+        QString title;
+        if (auto *menu = qobject_cast<QMenu *>(popup); menu && !menu->title().isEmpty())
+            title = menu->title();
+        else if (auto *opener = qobject_cast<QAbstractButton *>(popup->parentWidget()))
+            title = opener->accessibleName().isEmpty() ? opener->text() : opener->accessibleName();
+        title.remove(QLatin1Char('&'));
+        if (title.endsWith(QChar(0x2026)))
+            title.chop(1);
+        if (!title.isEmpty())
+            popup->setWindowTitle(title);
+        return false;
+    }
+};
+
 QAccessibleInterface *kitInterface(const QString &, QObject *object)
 {
+    if (object == qApp && qobject_cast<QApplication *>(object))
+        return new ApplicationAccessible;
     if (auto *control = qobject_cast<SegmentedControl *>(object))
         return new SegmentedControlAccessible(control);
     if (auto *box = qobject_cast<QComboBox *>(object))
@@ -115,6 +188,7 @@ void install()
         return;
     installed = true;
     QAccessible::installFactory(kitInterface);
+    qApp->installEventFilter(new PopupTitles(qApp));
 }
 
 void setKind(QAbstractButton *button, Kind kind)

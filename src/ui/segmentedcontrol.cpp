@@ -53,7 +53,7 @@ void SegmentedControl::announceFocus()
 {
     // The focus is on the chosen segment, which a listener hears by its
     // name and as chosen, not on the control as a whole.
-    if (m_current < 0 || !QAccessible::isActive())
+    if (m_current < 0)
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(m_current);
