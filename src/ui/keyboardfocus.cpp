@@ -11,9 +11,11 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -28,12 +30,22 @@ void bringIntoView(QWidget *widget, Qt::FocusReason reason)
         || reason == Qt::PopupFocusReason || widget->isWindow())
         return;
     // Each scrolled view around it, the innermost first (a strip in a
-    // column), with room for the halo around it.
-    for (QWidget *up = widget->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
-        auto *scroll = qobject_cast<QScrollArea *>(up);
-        if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget))
-            scroll->ensureWidgetVisible(widget, 8, 8);
-    }
+    // column), with room for the halo around it; again once the layouts
+    // the focus set off (a sheet fitting itself) have settled.
+    auto ensure = [widget = QPointer<QWidget>(widget)] {
+        for (QWidget *up = widget ? widget->parentWidget() : nullptr; up && !up->isWindow();
+             up = up->parentWidget()) {
+            auto *scroll = qobject_cast<QScrollArea *>(up);
+            if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget) || !widget->hasFocus())
+                continue;
+            // The whole control, not only a field's text cursor, which is
+            // what the scroll area's own ensureWidgetVisible() would show.
+            const QPoint centre = widget->mapTo(scroll->widget(), widget->rect().center());
+            scroll->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + 8, widget->height() / 2 + 8);
+        }
+    };
+    ensure();
+    QTimer::singleShot(0, widget, ensure);
 }
 
 // The application's rules of the keys, for every window. Outside a dialog
