@@ -15,6 +15,7 @@
 #include "ui/desktop.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/spinner.h"
 #include "ui/style.h"
 #include "ui/textwrap.h"
@@ -147,7 +148,9 @@ BookHomeView::BookHomeView(std::shared_ptr<Project> project, WrappedButton wrapp
         connect(m_project.get(), signal, this, &BookHomeView::refresh);
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &BookHomeView::refresh);
 
-    refresh();
+    refresh();    // Tab goes through the screen as it reads, not in the order its parts
+    // were made.
+    KeyboardFocus::orderAsRead(this);
 }
 
 BookHomeView::~BookHomeView() = default;

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -135,6 +136,67 @@ QWidget *firstControl(QWidget *root)
             return widget;
     }
     return nullptr;
+}
+
+namespace {
+
+void visit(QWidget *widget, QList<QWidget *> &order);
+
+void collect(QLayout *layout, QList<QWidget *> &order)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            visit(widget, order);
+        else if (QLayout *inner = item->layout())
+            collect(inner, order);
+    }
+}
+
+void visit(QWidget *widget, QList<QWidget *> &order)
+{
+    if (widget->isWindow())
+        return;
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        order.append(widget);
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        if (scroll->widget())
+            visit(scroll->widget(), order);
+        return;
+    }
+    if (widget->layout()) {
+        collect(widget->layout(), order);
+        return;
+    }
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            visit(static_cast<QWidget *>(child), order);
+    }
+}
+
+} // namespace
+
+QList<QWidget *> readingOrder(QWidget *root)
+{
+    QList<QWidget *> order;
+    if (!root)
+        return order;
+    if (root->layout())
+        collect(root->layout(), order);
+    else if (auto *scroll = qobject_cast<QScrollArea *>(root); scroll && scroll->widget())
+        visit(scroll->widget(), order);
+    return order;
+}
+
+QWidget *orderAsRead(QWidget *root, QWidget *after)
+{
+    QWidget *previous = after;
+    for (QWidget *widget : readingOrder(root)) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    return previous;
 }
 
 void enter(QWidget *root)

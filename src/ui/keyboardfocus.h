@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
 class QEvent;
 class QObject;
@@ -13,6 +15,14 @@ namespace KeyboardFocus {
 // The first control of root that Tab stops at, in Tab order: visible,
 // enabled, taking focus by Tab. nullptr when root has none.
 QWidget *firstControl(QWidget *root);
+// The controls below root that Tab stops at, in the order they read:
+// along each layout's items (a column top down, a row from the left),
+// into a scrolled view's content, and in the order they were made where
+// a widget places its children by hand.
+QList<QWidget *> readingOrder(QWidget *root);
+// Makes Tab go through root's controls in the order they read, from
+// after, when given; returns the last, or after when root has none.
+QWidget *orderAsRead(QWidget *root, QWidget *after = nullptr);
 // Puts the focus on root's first control; on root itself when it has none,
 // so the focus stays on what shows and Tab goes on from there.
 void enter(QWidget *root);

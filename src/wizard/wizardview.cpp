@@ -440,12 +440,9 @@ void WizardView::readStepBeforeFooter()
     m_orderPending = false;
     if (!m_stepView)
         return;
-    QWidget *previous = nullptr;
-    for (QWidget *widget = m_stepView->nextInFocusChain(); widget != m_stepView;
-         widget = widget->nextInFocusChain()) {
-        if (m_stepView->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
-            previous = widget;
-    }
+    // The step's own controls in the order they read (a step can make one
+    // after what shows above it), then the footer.
+    QWidget *previous = KeyboardFocus::orderAsRead(m_stepView);
     for (QWidget *button : { m_cancel, m_back, m_letMeChoose, m_makeItForMe, m_continue }) {
         if (previous)
             setTabOrder(previous, button);

@@ -86,9 +86,19 @@ TEST_F(WizardKeys, EachStepReadsItsChoicesBeforeBackAndContinue)
         ASSERT_GE(back, 0) << s;
         EXPECT_EQ(on, back + 1) << s;
         int lastChoice = -1;
+        QRect read;
         for (int i = 0; i < stops.size(); ++i) {
-            if (screen.view.stepView()->isAncestorOf(stops[i]))
+            if (screen.view.stepView()->isAncestorOf(stops[i])) {
                 lastChoice = i;
+                // In the order they read: in the one column of "What are
+                // you making?", Tab never goes back up to a control wholly
+                // above the one before (it reached the own dates before the
+                // suggestions above them).
+                const QRect here(stops[i]->mapTo(screen.view.stepView(), QPoint()), stops[i]->size());
+                EXPECT_FALSE(step == Step::What && read.isValid() && here.bottom() < read.top())
+                    << s << " " << stops[i]->metaObject()->className() << " above the one before";
+                read = here;
+            }
             EXPECT_FALSE(isContainer(stops[i])) << s << " " << stops[i]->metaObject()->className();
         }
         EXPECT_LT(lastChoice, back) << s;
