@@ -282,6 +282,8 @@ void BookHomeView::buildAddons()
         m_addonsLayout->addWidget(section);
         section->show();
     }
+    // Made after the rest, the rows would be reached last.
+    KeyboardFocus::orderAsRead(this);
 }
 
 void BookHomeView::arrange(int width)
