@@ -148,7 +148,8 @@ BookHomeView::BookHomeView(std::shared_ptr<Project> project, WrappedButton wrapp
         connect(m_project.get(), signal, this, &BookHomeView::refresh);
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &BookHomeView::refresh);
 
-    refresh();    // Tab goes through the screen as it reads, not in the order its parts
+    refresh();
+    // Tab goes through the screen as it reads, not in the order its parts
     // were made.
     KeyboardFocus::orderAsRead(this);
 }

@@ -219,7 +219,8 @@ void OrderSheet::fitForm()
     if (m_formScroll->isHidden())
         return;
     const int width = m_formScroll->width() > 0 ? m_formScroll->width() : sheetWidth - 48;
-    const int full = m_form->hasHeightForWidth() ? m_form->heightForWidth(width) : m_form->sizeHint().height();
+    const int full
+        = m_form->hasHeightForWidth() ? m_form->heightForWidth(width) : m_form->sizeHint().height();
     m_formScroll->setFixedHeight(full);
     const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
     if (!host)

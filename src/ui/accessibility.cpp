@@ -6,8 +6,8 @@
 #include "segmentedcontrolaccessible.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -33,8 +33,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString current = box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text()
-                                                                        : box()->currentText();
+        const QString current
+            = box()->isEditable() && box()->lineEdit() ? box()->lineEdit()->text() : box()->currentText();
         if (t == QAccessible::Value)
             return current;
         const QString own = QAccessibleWidget::text(t);

@@ -183,7 +183,8 @@ void toolButton(
     // A bar's button draws no panel until touched, and so no ring with it:
     // the keys' ring is drawn here, over whatever it shows.
     if ((tool->state & QStyle::State_AutoRaise) && keyboardFocus(tool) && isEnabled(tool))
-        ControlPainter::focusRing(painter, tool->rect, ControlPainter::buttonRadius, ControlPainter::colors(tool->palette));
+        ControlPainter::focusRing(
+            painter, tool->rect, ControlPainter::buttonRadius, ControlPainter::colors(tool->palette));
 }
 
 void checkIndicator(const QStyleOption *option, QPainter *painter, QStyle::PrimitiveElement element)

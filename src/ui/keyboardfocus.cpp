@@ -37,7 +37,8 @@ void bringIntoView(QWidget *widget, Qt::FocusReason reason)
         for (QWidget *up = widget ? widget->parentWidget() : nullptr; up && !up->isWindow();
              up = up->parentWidget()) {
             auto *scroll = qobject_cast<QScrollArea *>(up);
-            if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget) || !widget->hasFocus())
+            if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget)
+                || !widget->hasFocus())
                 continue;
             // The whole control, not only a field's text cursor, which is
             // what the scroll area's own ensureWidgetVisible() would show.
@@ -77,7 +78,8 @@ protected:
             || qobject_cast<ToggleSwitch *>(button) || Accessibility::hasKind(button)
             || qobject_cast<QDialog *>(button->window()))
             return false;
-        if (auto *push = qobject_cast<QPushButton *>(button); push && (push->autoDefault() || push->isDefault()))
+        if (auto *push = qobject_cast<QPushButton *>(button);
+            push && (push->autoDefault() || push->isDefault()))
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // Before a screen's own Return for the window: the key is the
@@ -223,7 +225,8 @@ void handOver(bool held, QWidget *screen, QWidget *fallback)
 void settle(QWidget *screen, QWidget *fallback)
 {
     QWidget *focus = screen ? screen->window()->focusWidget() : nullptr;
-    if (!focus || !screen->isVisible() || focus->isWindow() || !(focus == screen || focus->isAncestorOf(screen)))
+    if (!focus || !screen->isVisible() || focus->isWindow()
+        || !(focus == screen || focus->isAncestorOf(screen)))
         return;
     if (firstControl(screen))
         enter(screen);

@@ -30,7 +30,8 @@ public:
     {
         switch (t) {
         case QAccessible::Name:
-            return widget()->accessibleName().isEmpty() ? QStringLiteral("Book pages") : widget()->accessibleName();
+            return widget()->accessibleName().isEmpty() ? QStringLiteral("Book pages")
+                                                        : widget()->accessibleName();
         case QAccessible::Description:
             return preview()->pageLabel();
         case QAccessible::Value:
@@ -42,7 +43,8 @@ public:
 
     QStringList actionNames() const override
     {
-        return { QAccessibleActionInterface::nextPageAction(), QAccessibleActionInterface::previousPageAction() };
+        return { QAccessibleActionInterface::nextPageAction(),
+            QAccessibleActionInterface::previousPageAction() };
     }
 
     void doAction(const QString &action) override
@@ -216,7 +218,6 @@ void BookPreview::setPageOne(std::optional<int> index)
     m_pageOne = index;
     viewport()->update();
 }
-
 
 std::pair<int, int> BookPreview::shownPages() const
 {

@@ -98,7 +98,8 @@ void SearchDelegate::paint(
     painter->setRenderHint(QPainter::Antialiasing);
 
     const QRectF box = QRectF(rect).adjusted(6, 2, -6, -2);
-    const bool keyed = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+    const bool keyed
+        = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
     if (option.state & QStyle::State_Selected) {
         // A wash alone stands barely apart from the rows beside it: the
         // chosen row is edged in the brand colour too.

@@ -455,7 +455,12 @@ void WizardView::readStepBeforeFooterSoon()
     if (std::exchange(m_orderPending, true))
         return;
     QMetaObject::invokeMethod(
-        this, [this] { if (m_orderPending) readStepBeforeFooter(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (m_orderPending)
+                readStepBeforeFooter();
+        },
+        Qt::QueuedConnection);
 }
 
 bool WizardView::focusNextPrevChild(bool next)

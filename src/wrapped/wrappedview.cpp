@@ -114,7 +114,8 @@ WrappedView::WrappedView(
     connect(m_filmstrip, &WrappedFilmstrip::inclusionRequested, this, &WrappedView::include);
     // The code on the cards and the link in the caption come with the standing.
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &WrappedView::refresh);
-    refresh();    // Tab goes through the screen as it reads, not in the order its parts
+    refresh();
+    // Tab goes through the screen as it reads, not in the order its parts
     // were made.
     KeyboardFocus::orderAsRead(this);
 }

@@ -100,16 +100,19 @@ TEST(KeysScreens, TheFocusOnAThemeSwatch)
                 focusByTab(
                     qobject_cast<QWidget *>(TestSupport::findText(view, QStringLiteral("Save Cards…"))));
             });
-        atEverySize(sample.window(), QStringLiteral("keys-wrapped"), QStringLiteral("focus-on-make-it-a-book"),
+        atEverySize(sample.window(), QStringLiteral("keys-wrapped"),
+            QStringLiteral("focus-on-make-it-a-book"),
             [&] { focusByTab(WindowToolbar::of(view)->widgetForAction(view->bookAction())); });
-        atEverySize(sample.window(), QStringLiteral("keys-wrapped"), QStringLiteral("focus-on-a-thumbnail"), [&] {
-            for (QAbstractButton *thumbnail : view->findChildren<QAbstractButton *>()) {
-                if (thumbnail->isCheckable() && thumbnail->isVisible() && !thumbnail->isChecked()
-                    && !qobject_cast<QCheckBox *>(thumbnail) && !view->inspector()->isAncestorOf(thumbnail)) {
-                    focusByTab(thumbnail);
-                    break;
+        atEverySize(
+            sample.window(), QStringLiteral("keys-wrapped"), QStringLiteral("focus-on-a-thumbnail"), [&] {
+                for (QAbstractButton *thumbnail : view->findChildren<QAbstractButton *>()) {
+                    if (thumbnail->isCheckable() && thumbnail->isVisible() && !thumbnail->isChecked()
+                        && !qobject_cast<QCheckBox *>(thumbnail)
+                        && !view->inspector()->isAncestorOf(thumbnail)) {
+                        focusByTab(thumbnail);
+                        break;
+                    }
                 }
-            }
-        });
+            });
     });
 }

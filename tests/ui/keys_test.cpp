@@ -117,7 +117,7 @@ TEST(FocusShows, EveryKindOfControlDrawsItsFocusAtLeast3To1AgainstItsSurrounding
         segments->setCurrentIndex(0);
         add(QStringLiteral("segments"), segments);
         add(QStringLiteral("switch"), new ToggleSwitch);
-        add(QStringLiteral("colour well"), new ColorWell(QStringLiteral("Ink"), [](const QColor &) { }));
+        add(QStringLiteral("colour well"), new ColorWell(QStringLiteral("Ink"), [](const QColor &) {}));
         auto *card = new Card;
         card->content()->addWidget(new QLabel(QStringLiteral("Hardcover")));
         add(QStringLiteral("card"), card);

@@ -7,8 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
