@@ -351,9 +351,8 @@ void ContentView::refreshDetail()
     // Hiding the old pane hands its focus on to the next in the window,
     // most likely the list: where it was is read first. Focus in the list
     // stays there, as the user is choosing.
-    const bool focusHere = std::exchange(m_focusFollowsDetail, false)
-        || KeyboardFocus::isWithin(m_detailWidget) || KeyboardFocus::isWithin(WindowToolbar::of(this))
-        || KeyboardFocus::isAdrift(this);
+    const bool focusHere = std::exchange(m_focusFollowsDetail, false) || KeyboardFocus::holds(m_detailWidget)
+        || (isVisible() && !m_detailWidget && KeyboardFocus::isAdrift(this));
     if (m_detailWidget) {
         m_detailWidget->hide();
         m_detailWidget->deleteLater();
@@ -363,8 +362,7 @@ void ContentView::refreshDetail()
     m_detailWidget = buildDetail(wanted);
     m_detailLayout->addWidget(m_detailWidget);
     m_detailWidget->show();
-    if (focusHere && isVisible())
-        KeyboardFocus::enter(m_detailWidget);
+    KeyboardFocus::handOver(focusHere, m_detailWidget);
     connect(m_detailWidget, &QWidget::windowTitleChanged, this, &ContentView::refreshTitle);
     emit detailChanged();
 }

@@ -173,9 +173,7 @@ void BookFlow::present(QWidget *screen)
 {
     // A new screen of the book takes the focus the old one had (its toolbar
     // buttons are its own), so the keys go on from its first control.
-    const bool focusHere = isVisible()
-        && (KeyboardFocus::isWithin(this) || KeyboardFocus::isWithin(WindowToolbar::of(this))
-            || KeyboardFocus::isAdrift(this));
+    const bool focusHere = KeyboardFocus::holds(this);
     if (m_screen) {
         // The screen may be the one whose signal brought us here.
         m_screen->hide();
@@ -184,8 +182,7 @@ void BookFlow::present(QWidget *screen)
     m_screen = screen;
     m_layout->addWidget(m_screen);
     m_screen->show();
-    if (focusHere)
-        KeyboardFocus::enter(m_screen);
+    KeyboardFocus::handOver(focusHere, m_screen);
 }
 
 QWidget *BookFlow::build(Mode mode)

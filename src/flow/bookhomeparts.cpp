@@ -1,6 +1,7 @@
 #include "bookhomeparts.h"
 
 #include "bookpage.h"
+#include "ui/controlpainter.h"
 #include "ui/hairline.h"
 #include "ui/icons.h"
 #include "ui/softshadow.h"
@@ -168,15 +169,17 @@ QSize ExtraRow::minimumSizeHint() const
 
 void ExtraRow::paintEvent(QPaintEvent *)
 {
-    if (!m_hovered && !isDown())
-        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    QColor wash = Style::color(Style::Tone::Quaternary);
-    wash.setAlphaF(isDown() ? 0.16 : 0.07);
-    p.setBrush(wash);
-    p.drawRoundedRect(rect().adjusted(-6, 0, 0, 0), 6, 6);
+    if (m_hovered || isDown()) {
+        p.setPen(Qt::NoPen);
+        QColor wash = Style::color(Style::Tone::Quaternary);
+        wash.setAlphaF(isDown() ? 0.16 : 0.07);
+        p.setBrush(wash);
+        p.drawRoundedRect(rect().adjusted(-6, 0, 0, 0), 6, 6);
+    }
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        ControlPainter::focusRing(&p, rect(), 6, ControlPainter::colors(palette()));
 }
 
 void ExtraRow::enterEvent(QEnterEvent *event)

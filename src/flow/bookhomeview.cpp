@@ -15,6 +15,7 @@
 #include "ui/desktop.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/spinner.h"
 #include "ui/style.h"
 #include "ui/textwrap.h"
@@ -148,6 +149,9 @@ BookHomeView::BookHomeView(std::shared_ptr<Project> project, WrappedButton wrapp
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &BookHomeView::refresh);
 
     refresh();
+    // Tab goes through the screen as it reads, not in the order its parts
+    // were made.
+    KeyboardFocus::orderAsRead(this);
 }
 
 BookHomeView::~BookHomeView() = default;
@@ -279,6 +283,8 @@ void BookHomeView::buildAddons()
         m_addonsLayout->addWidget(section);
         section->show();
     }
+    // Made after the rest, the rows would be reached last.
+    KeyboardFocus::orderAsRead(this);
 }
 
 void BookHomeView::arrange(int width)

@@ -165,6 +165,7 @@ QLayout *ConsentView::pickerRow()
     QLabel *label = Style::label(QStringLiteral("Which one is you?"), Style::Text::Body);
     label->setWordWrap(false);
     label->setBuddy(m_picker);
+    m_picker->setAccessibleName(label->text());
     row->addWidget(label);
     row->addWidget(m_picker);
     row->addStretch(1);

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +43,7 @@ OrderSheet::OrderSheet(QWidget *parent, std::shared_ptr<Project> project, std::o
                                       "now and order the printed copy when we open."),
               Style::Text::Body, Style::Tone::Secondary))
     , m_form(new QWidget)
+    , m_formScroll(new QScrollArea)
     , m_progress(new QWidget)
     , m_progressTitle(Style::label(QString(), Style::Text::Body))
     , m_progressDetail(Style::label(QString(), Style::Text::Body, Style::Tone::Secondary))
@@ -61,7 +64,14 @@ OrderSheet::OrderSheet(QWidget *parent, std::shared_ptr<Project> project, std::o
     body()->addWidget(m_closed);
 
     buildReadyForm(m_form);
-    body()->addWidget(m_form);
+    m_formScroll->setWidget(m_form);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setFocusPolicy(Qt::NoFocus);
+    m_formScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formScroll->viewport()->setAutoFillBackground(false);
+    m_form->setAutoFillBackground(false);
+    body()->addWidget(m_formScroll);
 
     auto *progressRow = new QHBoxLayout(m_progress);
     progressRow->setContentsMargins(0, 4, 0, 4);
@@ -166,13 +176,16 @@ void OrderSheet::refresh()
     m_closed->setVisible(isOff(mode));
 
     const bool showForm = open && ready;
-    m_form->setVisible(showForm);
+    m_formScroll->setVisible(showForm);
     if (showForm)
         refreshReadyForm();
     // Each time the form comes (back), a code already in the discount field
     // is looked up, as the sheet's own share code must be.
     if (showForm && !m_formWasShown && !m_model->discountCode().isEmpty())
         m_model->checkDiscount();
+    // The keys start on the form's first field, not on Cancel.
+    if (showForm && !m_formWasShown)
+        m_email->setFocus(Qt::TabFocusReason);
     m_formWasShown = showForm;
 
     refreshProgress();
@@ -197,7 +210,28 @@ void OrderSheet::refresh()
     // The height follows what the stage shows, at the sheet's fixed width:
     // the layouts of what was just shown or hidden are settled first, or the
     // sheet keeps the room of what it showed before.
+    fitForm();
     fitToContent();
+}
+
+void OrderSheet::fitForm()
+{
+    if (m_formScroll->isHidden())
+        return;
+    const int width = m_formScroll->width() > 0 ? m_formScroll->width() : sheetWidth - 48;
+    const int full
+        = m_form->hasHeightForWidth() ? m_form->heightForWidth(width) : m_form->sizeHint().height();
+    m_formScroll->setFixedHeight(full);
+    const QWidget *host = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!host)
+        return;
+    layout()->invalidate();
+    layout()->activate();
+    const int sheet = hasHeightForWidth() ? heightForWidth(this->width()) : sizeHint().height();
+    // What the rest of the sheet takes, and a margin under the window's
+    // edge.
+    const int room = host->height() - 16 - (sheet - full);
+    m_formScroll->setFixedHeight(std::clamp(room, std::min(full, 160), full));
 }
 
 void OrderSheet::refreshReadyForm()

@@ -15,6 +15,7 @@ class OrderModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class Spinner;
 class StatusLine;
 class UnopenedPage;
@@ -47,6 +48,9 @@ private:
     void refresh();
     void refreshReadyForm();
     void refreshProgress();
+    // The form's height: all of it where the window has room, else what
+    // the window leaves, scrolled, so the buttons stay on screen.
+    void fitForm();
 
     std::shared_ptr<OrderModel> m_model;
     bool m_modeAsked = false;
@@ -56,6 +60,7 @@ private:
     Spinner *m_modeSpinner;
     QLabel *m_closed;
     QWidget *m_form;
+    QScrollArea *m_formScroll;
     QLabel *m_intro;
     QLineEdit *m_email;
     CodeRow *m_discount;

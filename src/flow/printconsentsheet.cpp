@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 PrintConsentSheet::PrintConsentSheet(const QString &name, QWidget *parent)
-    // Neither button has a key of its own, Escape included: the consent is
-    // given or withheld by a click.
-    : Sheet(parent, 440, Sheet::Escape::Ignored)
+    // Return presses no button of its own: the consent is given by a
+    // click or by the keys on its button. Escape withholds it, as Cancel.
+    : Sheet(parent, 440)
 {
     body()->setSpacing(16);
     QLabel *title

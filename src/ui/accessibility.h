@@ -24,9 +24,12 @@ enum class Kind {
 // Installs the factory, once, after the QApplication exists.
 void install();
 
-// Makes the button read as kind; call it first where the button is built,
-// before it announces anything (its name, being checkable).
+// Makes the button read as kind, from now on (an interface a listener
+// met before is made again).
 void setKind(QAbstractButton *button, Kind kind);
+
+// Whether the button was made to read as a kind: a choice, not an action.
+bool hasKind(const QAbstractButton *button);
 
 // Names the button a field draws for one of its actions (an icon at its
 // edge), which has no words of its own.

@@ -163,9 +163,7 @@ void AppStyle::drawPrimitive(
             if (enabled && (on || (option->state & State_MouseOver)))
                 ControlPainter::wash(painter, option->rect, ControlPainter::buttonRadius,
                     faded(colors().text, on ? 0.14 : 0.08));
-            // ... and when the keys reach it, as every button does.
-            if (enabled && keyboardFocus(option))
-                ControlPainter::focusRing(painter, option->rect, ControlPainter::buttonRadius, colors());
+            // Its focus ring is drawn with the whole button, panel or not.
         } else if (option->state & State_On) {
             ControlPainter::onBezel(painter, option->rect, ControlPainter::buttonRadius, colors(),
                 touchOf(option), enabled, keyboardFocus(option));
@@ -494,7 +492,7 @@ void AppStyle::polish(QApplication *application)
         application->installEventFilter(m_tipWrapper);
     }
     if (!m_returnPresses) {
-        m_returnPresses = KeyboardFocus::returnPressesFocusedButtons(this);
+        m_returnPresses = KeyboardFocus::applicationKeys(this);
         application->installEventFilter(m_returnPresses);
     }
 }

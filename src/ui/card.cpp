@@ -40,6 +40,18 @@ void Card::setSelected(bool selected)
     QAccessible::updateAccessibility(&event);
 }
 
+void Card::setAvailable(bool available)
+{
+    if (m_available == available)
+        return;
+    m_available = available;
+    setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAccessible::State state;
+    state.disabled = true;
+    QAccessibleStateChangeEvent event(this, state);
+    QAccessible::updateAccessibility(&event);
+}
+
 QSize Card::sizeHint() const
 {
     return m_content->sizeHint();

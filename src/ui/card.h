@@ -20,6 +20,10 @@ public:
     QVBoxLayout *content() const { return m_content; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    // A choice not on offer yet (it says "Soon"): it shows, and a listener
+    // hears it as unavailable; the step ignores its click.
+    bool isAvailable() const { return m_available; }
+    void setAvailable(bool available);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,4 +37,5 @@ protected:
 private:
     QVBoxLayout *m_content;
     bool m_selected = false;
+    bool m_available = true;
 };

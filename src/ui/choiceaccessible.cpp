@@ -62,6 +62,8 @@ QAccessible::State ChoiceAccessible::state() const
         state.selected = isChosen();
     }
     state.pressed = button()->isDown();
+    if (const auto *card = qobject_cast<Card *>(widget()); card && !card->isAvailable())
+        state.disabled = true;
     return state;
 }
 

@@ -77,7 +77,9 @@ void focusHalo(QPainter *painter, const QRectF &rect, qreal radius, const Colors
     // Off the shape by a hair, so a chosen ring on the edge stays a line of
     // its own.
     const qreal middle = 1 + haloWidth / 2 - 0.5;
-    painter->setPen(QPen(withAlpha(colors.accent, colors.dark ? 0.6 : 0.5), haloWidth - 1));
+    // Strong enough to stand 3:1 against the window, a card or a picture
+    // beside it, in either appearance.
+    painter->setPen(QPen(withAlpha(colors.accent, 0.8), haloWidth - 1));
     painter->drawRoundedRect(
         rect.adjusted(-middle, -middle, middle, middle), radius + middle, radius + middle);
     painter->restore();
@@ -122,7 +124,7 @@ void accentBezel(QPainter *painter, const QRectF &rect, qreal radius, const Colo
         // A ring of the fill's own colour would vanish into it: the
         // words' colour inside the edge shows instead.
         painter->setBrush(Qt::NoBrush);
-        painter->setPen(QPen(withAlpha(colors.onAccent, 0.55), 1));
+        painter->setPen(QPen(withAlpha(colors.onAccent, 0.85), 1.5));
         painter->drawRoundedRect(hairlineBox(rect).adjusted(1.5, 1.5, -1.5, -1.5), radius - 2, radius - 2);
     }
     painter->restore();

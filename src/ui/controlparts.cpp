@@ -180,6 +180,11 @@ void toolButton(
         && !(copy.features & QStyleOptionToolButton::MenuButtonPopup))
         copy.features &= ~QStyleOptionToolButton::HasMenu;
     style->baseStyle()->drawComplexControl(QStyle::CC_ToolButton, &copy, painter, widget);
+    // A bar's button draws no panel until touched, and so no ring with it:
+    // the keys' ring is drawn here, over whatever it shows.
+    if ((tool->state & QStyle::State_AutoRaise) && keyboardFocus(tool) && isEnabled(tool))
+        ControlPainter::focusRing(
+            painter, tool->rect, ControlPainter::buttonRadius, ControlPainter::colors(tool->palette));
 }
 
 void checkIndicator(const QStyleOption *option, QPainter *painter, QStyle::PrimitiveElement element)

@@ -19,7 +19,9 @@ FocusHalo *FocusHalo::follow(QWidget *target, qreal radius)
 }
 
 FocusHalo::FocusHalo(QWidget *target, qreal radius)
-    : QWidget(target->parentWidget())
+    // A target made without a parent yet holds its halo itself until the
+    // first focus places it: a halo of no parent would be a window.
+    : QWidget(target->parentWidget() ? target->parentWidget() : target)
     , m_target(target)
     , m_radius(radius)
 {

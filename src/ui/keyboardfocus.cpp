@@ -1,19 +1,60 @@
 #include "keyboardfocus.h"
 
+#include "accessibility.h"
+#include "card.h"
+#include "toggleswitch.h"
+#include "windowtoolbar.h"
+
+#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace KeyboardFocus {
 
 namespace {
 
-// Outside a dialog a push button answers Space alone; Return should press
-// the button the keys are on too, as the desktop's own buttons do. Sheets
-// decide Return for themselves.
-class ReturnPresses : public QObject
+void bringIntoView(QWidget *widget, Qt::FocusReason reason)
+{
+    // A click was on what shows; a window coming back keeps its view.
+    if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason
+        || reason == Qt::PopupFocusReason || widget->isWindow())
+        return;
+    // Each scrolled view around it, the innermost first (a strip in a
+    // column), with room for the halo around it; again once the layouts
+    // the focus set off (a sheet fitting itself) have settled.
+    auto ensure = [widget = QPointer<QWidget>(widget)] {
+        for (QWidget *up = widget ? widget->parentWidget() : nullptr; up && !up->isWindow();
+             up = up->parentWidget()) {
+            auto *scroll = qobject_cast<QScrollArea *>(up);
+            if (!scroll || !scroll->widget() || !scroll->widget()->isAncestorOf(widget)
+                || !widget->hasFocus())
+                continue;
+            // The whole control, not only a field's text cursor, which is
+            // what the scroll area's own ensureWidgetVisible() would show.
+            const QPoint centre = widget->mapTo(scroll->widget(), widget->rect().center());
+            scroll->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + 8, widget->height() / 2 + 8);
+        }
+    };
+    ensure();
+    QTimer::singleShot(0, widget, ensure);
+}
+
+// The application's rules of the keys, for every window. Outside a dialog
+// a push button answers Space alone; Return should press the button the
+// keys are on too, as the desktop's own buttons do (sheets decide Return
+// for themselves). And a control the keys reach is brought into sight.
+class KeyRules : public QObject
 {
 public:
     using QObject::QObject;
@@ -21,32 +62,63 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress
-            || (static_cast<QKeyEvent *>(event)->modifiers() & ~Qt::KeypadModifier))
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            bringIntoView(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
             return false;
-        auto *button = qobject_cast<QPushButton *>(watched);
-        if (!button || !button->hasFocus() || button->autoDefault() || button->isDefault()
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        // Push buttons, tool buttons and the kit's self-drawn actions (a
+        // row that opens a sheet); a choice (a box, a radio button, a
+        // switch, a card, a swatch) answers Space alone, and Return goes on
+        // to what the screen does with it.
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!button || !button->hasFocus() || qobject_cast<QCheckBox *>(button)
+            || qobject_cast<QRadioButton *>(button) || qobject_cast<Card *>(button)
+            || qobject_cast<ToggleSwitch *>(button) || Accessibility::hasKind(button)
             || qobject_cast<QDialog *>(button->window()))
             return false;
+        if (auto *push = qobject_cast<QPushButton *>(button);
+            push && (push->autoDefault() || push->isDefault()))
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Before a screen's own Return for the window: the key is the
+            // focused button's.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !(key->modifiers() & ~Qt::KeypadModifier)) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
         return pressedByReturn(button, event);
     }
 };
 
 } // namespace
 
-QObject *returnPressesFocusedButtons(QObject *parent)
+QObject *applicationKeys(QObject *parent)
 {
-    return new ReturnPresses(parent);
+    return new KeyRules(parent);
 }
 
 bool pressedByReturn(QAbstractButton *button, QEvent *event)
 {
     if (!button || event->type() != QEvent::KeyPress)
         return false;
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier))
         return false;
-    if (button->isEnabled())
+    if (!button->isEnabled())
+        return true;
+    // A button that only opens its menu opens it under itself, as a
+    // click does.
+    auto *tool = qobject_cast<QToolButton *>(button);
+    if (tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup)
+        tool->menu()->popup(tool->mapToGlobal(QPoint(0, tool->height())));
+    else
         button->click();
     return true;
 }
@@ -68,12 +140,98 @@ QWidget *firstControl(QWidget *root)
     return nullptr;
 }
 
+namespace {
+
+void visit(QWidget *widget, QList<QWidget *> &order);
+
+void collect(QLayout *layout, QList<QWidget *> &order)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            visit(widget, order);
+        else if (QLayout *inner = item->layout())
+            collect(inner, order);
+    }
+}
+
+void visit(QWidget *widget, QList<QWidget *> &order)
+{
+    if (widget->isWindow())
+        return;
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        order.append(widget);
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        if (scroll->widget())
+            visit(scroll->widget(), order);
+        return;
+    }
+    if (widget->layout()) {
+        collect(widget->layout(), order);
+        return;
+    }
+    for (QObject *child : widget->children()) {
+        if (child->isWidgetType())
+            visit(static_cast<QWidget *>(child), order);
+    }
+}
+
+} // namespace
+
+QList<QWidget *> readingOrder(QWidget *root)
+{
+    QList<QWidget *> order;
+    if (!root)
+        return order;
+    if (root->layout())
+        collect(root->layout(), order);
+    else if (auto *scroll = qobject_cast<QScrollArea *>(root); scroll && scroll->widget())
+        visit(scroll->widget(), order);
+    return order;
+}
+
+QWidget *orderAsRead(QWidget *root, QWidget *after)
+{
+    QWidget *previous = after;
+    for (QWidget *widget : readingOrder(root)) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+    return previous;
+}
+
 void enter(QWidget *root)
 {
     if (!root)
         return;
     QWidget *first = firstControl(root);
     (first ? first : root)->setFocus(Qt::OtherFocusReason);
+}
+
+bool holds(const QWidget *area)
+{
+    return area && area->isVisible()
+        && (isWithin(area) || isWithin(WindowToolbar::of(area)) || isAdrift(area));
+}
+
+void handOver(bool held, QWidget *screen, QWidget *fallback)
+{
+    if (!held || !screen || !screen->isVisible())
+        return;
+    enter(firstControl(screen) || !fallback ? screen : fallback);
+}
+
+void settle(QWidget *screen, QWidget *fallback)
+{
+    QWidget *focus = screen ? screen->window()->focusWidget() : nullptr;
+    if (!focus || !screen->isVisible() || focus->isWindow()
+        || !(focus == screen || focus->isAncestorOf(screen)))
+        return;
+    if (firstControl(screen))
+        enter(screen);
+    else if (fallback && firstControl(fallback))
+        enter(fallback);
 }
 
 bool isWithin(const QWidget *root)

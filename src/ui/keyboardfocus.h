@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QAbstractButton;
 class QEvent;
 class QObject;
@@ -13,6 +15,14 @@ namespace KeyboardFocus {
 // The first control of root that Tab stops at, in Tab order: visible,
 // enabled, taking focus by Tab. nullptr when root has none.
 QWidget *firstControl(QWidget *root);
+// The controls below root that Tab stops at, in the order they read:
+// along each layout's items (a column top down, a row from the left),
+// into a scrolled view's content, and in the order they were made where
+// a widget places its children by hand.
+QList<QWidget *> readingOrder(QWidget *root);
+// Makes Tab go through root's controls in the order they read, from
+// after, when given; returns the last, or after when root has none.
+QWidget *orderAsRead(QWidget *root, QWidget *after = nullptr);
 // Puts the focus on root's first control; on root itself when it has none,
 // so the focus stays on what shows and Tab goes on from there.
 void enter(QWidget *root);
@@ -23,11 +33,28 @@ bool isWithin(const QWidget *root);
 // that doesn't show.
 bool isAdrift(const QWidget *root);
 
-// An event filter for the application under which Return presses the
-// focused push button of a window that is no dialog.
-QObject *returnPressesFocusedButtons(QObject *parent);
-// For event filters on buttons: when event is Return or Enter pressed on
-// button, clicks it if it is enabled and says the key was taken.
+// Whether the keys are with area, asked before the screen in it is
+// replaced (hiding it hands its focus on): area shows and the focus is in
+// it, on its window's toolbar (whose buttons its screen put there), or on
+// nothing that shows.
+bool holds(const QWidget *area);
+// After a new screen took the place of the old: when the keys were with
+// it (held), puts them on screen's first control, or on fallback's when
+// screen has none yet, or on screen itself.
+void handOver(bool held, QWidget *screen, QWidget *fallback = nullptr);
+// A screen whose controls came after it showed: the focus left on it, or
+// on what holds it, goes on to its first control once there is one.
+void settle(QWidget *screen, QWidget *fallback = nullptr);
+
+// An event filter for the application with the rules of the keys in every
+// window: Return presses the focused button of a window that is no dialog
+// (a sheet's buttons it leaves to the sheet, which calls pressedByReturn),
+// and a control that takes focus other than by a click is scrolled into
+// view.
+QObject *applicationKeys(QObject *parent);
+// The one rule of Return on a button: when event is Return or Enter
+// pressed on button without a modifier (the keypad's aside), clicks it if
+// it is enabled and says the key was taken.
 bool pressedByReturn(QAbstractButton *button, QEvent *event);
 
 } // namespace KeyboardFocus

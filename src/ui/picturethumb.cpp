@@ -87,7 +87,7 @@ void PictureThumb::paintEvent(QPaintEvent *)
     }
     if (hasFocus() && !m_selected) {
         QColor focus = Style::brand();
-        focus.setAlphaF(0.45);
+        focus.setAlphaF(0.8);
         painter.setPen(QPen(focus, 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 5, 5);
     }

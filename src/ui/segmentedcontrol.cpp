@@ -45,6 +45,25 @@ void SegmentedControl::setCurrentIndex(int index)
             QAccessible::updateAccessibility(&event);
         }
     }
+    if (hasFocus())
+        announceFocus();
+}
+
+void SegmentedControl::announceFocus()
+{
+    // The focus is on the chosen segment, which a listener hears by its
+    // name and as chosen, not on the control as a whole.
+    if (m_current < 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(m_current);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    announceFocus();
 }
 
 void SegmentedControl::activate(int index)
@@ -172,7 +191,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     }
     if (hasFocus()) {
         QColor ring = Style::brand();
-        ring.setAlphaF(0.4);
+        ring.setAlphaF(0.8);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), 6, 6);

@@ -39,8 +39,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
+    void announceFocus();
     int widthFor(int padding) const;
     QRectF segment(int index) const;
     void choose(int index);

@@ -1,5 +1,6 @@
 #include "toggleswitch.h"
 
+#include "focushalo.h"
 #include "style.h"
 
 #include <QPainter>
@@ -11,6 +12,9 @@ ToggleSwitch::ToggleSwitch(QWidget *parent)
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // A ring inside the track would vanish into it when on: the keys'
+    // focus is a halo around it.
+    FocusHalo::follow(this, sizeHint().height() / 2.0);
 }
 
 void ToggleSwitch::paintEvent(QPaintEvent *)
@@ -25,14 +29,6 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? Style::brand() : off);
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-    if (hasFocus()) {
-        QColor ring = Style::brand();
-        ring.setAlphaF(0.4);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), track.height() / 2 - 1, track.height() / 2 - 1);
-        painter.setPen(Qt::NoPen);
-    }
     const qreal knob = track.height() - 4;
     const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
     painter.setBrush(QColor(0, 0, 0, 40));

@@ -2,7 +2,6 @@
 
 #include "accessibility.h"
 #include "icons.h"
-#include "keyboardfocus.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -75,21 +74,12 @@ void WindowToolbar::reachByKeys()
         if (!button)
             continue;
         button->setFocusPolicy(Qt::TabFocus);
-        button->installEventFilter(this);
         if (previous)
             setTabOrder(previous, button);
         previous = button;
     }
     if (previous)
         setTabOrder(previous, m_search);
-}
-
-bool WindowToolbar::eventFilter(QObject *watched, QEvent *event)
-{
-    // Return presses the focused button, as Space does.
-    if (KeyboardFocus::pressedByReturn(qobject_cast<QToolButton *>(watched), event))
-        return true;
-    return QToolBar::eventFilter(watched, event);
 }
 
 void WindowToolbar::clearItems(QWidget *owner)

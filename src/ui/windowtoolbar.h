@@ -34,9 +34,6 @@ public:
     QLineEdit *searchField() const { return m_search; }
     void setSearchVisible(QWidget *owner, bool visible, const QString &placeholder = QString());
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void reachByKeys();
     void removeItems();

@@ -4,6 +4,8 @@
 #include "paperlight.h"
 #include "ui/style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -11,6 +13,60 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// The pages as a listener meets them: a document named "Book pages" that
+// says which pages show ("Pages 2–3 of 58") and, as its value, what they
+// say, day by day; its next and previous page actions turn the pages.
+class PreviewAccessible : public QAccessibleWidget
+{
+public:
+    explicit PreviewAccessible(BookPreview *preview)
+        : QAccessibleWidget(preview, QAccessible::Document)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return widget()->accessibleName().isEmpty() ? QStringLiteral("Book pages")
+                                                        : widget()->accessibleName();
+        case QAccessible::Description:
+            return preview()->pageLabel();
+        case QAccessible::Value:
+            return preview()->spokenText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QStringList actionNames() const override
+    {
+        return { QAccessibleActionInterface::nextPageAction(),
+            QAccessibleActionInterface::previousPageAction() };
+    }
+
+    void doAction(const QString &action) override
+    {
+        if (action == QAccessibleActionInterface::nextPageAction())
+            preview()->nextRow();
+        else if (action == QAccessibleActionInterface::previousPageAction())
+            preview()->previousRow();
+    }
+
+private:
+    BookPreview *preview() const { return static_cast<BookPreview *>(widget()); }
+};
+
+QAccessibleInterface *previewInterface(const QString &, QObject *object)
+{
+    if (auto *preview = qobject_cast<BookPreview *>(object))
+        return new PreviewAccessible(preview);
+    return nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -40,6 +96,8 @@ BookPreview::BookPreview(QWidget *parent)
     , m_renderer(new PageRenderer(this))
     , m_requests(new QTimer(this))
 {
+    static const bool heard = (QAccessible::installFactory(previewInterface), true);
+    Q_UNUSED(heard)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,6 +137,7 @@ void BookPreview::opened(int document, int pageCount, QSizeF firstPage)
     applyJump(true);
     emit documentShown();
     emit currentPageChanged(m_anchor.page);
+    announcePages();
 }
 
 void BookPreview::sizesRead(int document, const QList<QSizeF> &sizes)
@@ -158,6 +217,51 @@ void BookPreview::setPageOne(std::optional<int> index)
         return;
     m_pageOne = index;
     viewport()->update();
+}
+
+std::pair<int, int> BookPreview::shownPages() const
+{
+    if (m_sizes.isEmpty())
+        return { -1, -1 };
+    const int row = currentRow();
+    return { m_layout.firstPage(row), m_layout.lastPage(row) };
+}
+
+void BookPreview::nextRow()
+{
+    const auto [first, last] = shownPages();
+    if (last >= 0 && last + 1 < pageCount())
+        jump(last + 1);
+}
+
+void BookPreview::previousRow()
+{
+    const auto [first, last] = shownPages();
+    if (first > 0)
+        jump(m_layout.firstPage(currentRow() - 1));
+}
+
+void BookPreview::setSpokenText(std::function<QString(int, int)> text)
+{
+    m_spokenText = std::move(text);
+}
+
+QString BookPreview::spokenText() const
+{
+    const auto [first, last] = shownPages();
+    return m_spokenText && first >= 0 ? m_spokenText(first, last) : QString();
+}
+
+void BookPreview::announcePages()
+{
+    const QString label = pageLabel();
+    if (label == m_announced)
+        return;
+    m_announced = label;
+    for (const QAccessible::Event change : { QAccessible::DescriptionChanged, QAccessible::ValueChanged }) {
+        QAccessibleEvent event(this, change);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString BookPreview::pageLabel() const
@@ -243,6 +347,7 @@ void BookPreview::setAnchor(const Anchor &anchor)
     m_anchor = anchor;
     if (moved)
         emit currentPageChanged(m_anchor.page);
+    announcePages();
 }
 
 void BookPreview::goToRow(int row)

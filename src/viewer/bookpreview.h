@@ -9,7 +9,9 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class PageRenderer;
 class QTimer;
@@ -68,6 +70,17 @@ public:
     // "Page 1 of 157", "Pages 2–3 of 157"; the count alone ("157 pages")
     // on front pages that have no number; empty without pages.
     QString pageLabel() const;
+    // The first and last page index of the row shown; {-1, -1} without
+    // pages.
+    std::pair<int, int> shownPages() const;
+    // Shows the row after or before the one shown.
+    void nextRow();
+    void previousRow();
+    // What the pages shown say, for a listener who can't see them: given by
+    // the view's owner, who knows the book, for the first and last page
+    // index shown.
+    void setSpokenText(std::function<QString(int first, int last)> text);
+    QString spokenText() const;
     // Raises the page label above something the view's owner lays over
     // its bottom edge.
     void setBottomInset(int pixels);
@@ -111,6 +124,10 @@ private:
     void anchorFromScroll();
     void goToRow(int row);
     int currentRow() const;
+    // Tells a listener the pages shown changed.
+    void announcePages();
+    std::function<QString(int, int)> m_spokenText;
+    QString m_announced;
     void setAnchor(const Anchor &anchor);
     QRect visibleArea() const;
 

@@ -3,12 +3,14 @@
 #include "bookpreview.h"
 #include "chaptersheet.h"
 #include "inspector.h"
+#include "messagesummary.h"
 #include "model/day.h"
 #include "pinsheet.h"
 #include "project/fileerror.h"
 #include "project/project.h"
 #include "project/volumeplan.h"
 #include "rangepopover.h"
+#include "searchmodel.h"
 #include "searchresults.h"
 #include "ui/clampedtext.h"
 #include "ui/hairline.h"
@@ -32,6 +34,31 @@
 #include <cmath>
 
 namespace {
+
+// What the pages from index first to last say, as a listener reads them:
+// each day on them with its page, then its messages in order, each with
+// its sender. A day begun on an earlier page is read from its start.
+QString spokenSpread(const Project &project, int first, int last)
+{
+    const QMap<QString, Layout::Day> &days = project.layout().days;
+    QStringList spoken;
+    for (auto day = days.cbegin(); day != days.cend(); ++day) {
+        const auto next = std::next(day);
+        const int ends = next == days.cend() ? last : next->index;
+        if (day->index > last || ends < first)
+            continue;
+        QStringList lines { longDay(day.key()) + QStringLiteral(", page ") + QString::number(day->printed) };
+        const QStringList hidden = project.book().edits.hidden.value_or(QStringList());
+        for (const BookFile::Message &message : project.book().messages) {
+            if (message.day() != day.key() || hidden.contains(message.id))
+                continue;
+            lines.append(SearchModel::senderOf(project.book(), message) + QStringLiteral(": ")
+                + MessageSummary::textOf(project, message));
+        }
+        spoken.append(lines.join(QLatin1Char('\n')));
+    }
+    return spoken.join(QStringLiteral("\n\n"));
+}
 
 QString titleOf(const Project &project)
 {
@@ -220,6 +247,7 @@ void BookView::connectParts()
         connect(project, signal, this, &BookView::refresh);
 
     connect(m_results, &SearchResults::jumpRequested, m_preview, &BookPreview::jump);
+    m_preview->setSpokenText([this](int first, int last) { return spokenSpread(*m_project, first, last); });
     connect(m_inspector, &Inspector::jumpRequested, m_preview, &BookPreview::jump);
     connect(m_results, &SearchResults::pinRequested, this, &BookView::pinMessage);
     connect(m_results, &SearchResults::chapterRequested, this, &BookView::startChapterAt);

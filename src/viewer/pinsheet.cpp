@@ -44,6 +44,8 @@ PinSheet::PinSheet(Project *project, const BookFile::Message &message, QWidget *
     m_page->setGroupSeparatorShown(true);
     m_page->setAlignment(Qt::AlignRight);
     m_page->setFixedWidth(96);
+    // Its label names the row it stands in, not the field.
+    m_page->setAccessibleName(QStringLiteral("Pin to page"));
     m_page->setValue(existing ? existing->page : m_natural.value_or(1));
     auto *field = new QWidget;
     auto *row = new QHBoxLayout(field);

@@ -43,6 +43,8 @@ RangePopover::RangePopover(Project *project, QWidget *parent)
     , m_whole(new QPushButton(QStringLiteral("Whole Conversation")))
 {
     setFrameShape(QFrame::StyledPanel);
+    // What a listener hears as the popover opens.
+    setWindowTitle(QStringLiteral("Date Range"));
     setFixedWidth(320);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);

@@ -3,6 +3,7 @@
 #include "searchmodel.h"
 #include "tones.h"
 #include "ui/clampedtext.h"
+#include "ui/controlpainter.h"
 #include "ui/icons.h"
 #include "ui/style.h"
 
@@ -121,12 +122,20 @@ void SearchDelegate::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
+    const QRectF box = QRectF(rect).adjusted(6, 2, -6, -2);
+    const bool keyed
+        = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
     if (option.state & QStyle::State_Selected) {
+        // A wash alone stands barely apart from the rows beside it: the
+        // chosen row is edged in the brand colour too.
         QColor fill = Style::brand();
         fill.setAlphaF(0.14);
-        painter->setPen(Qt::NoPen);
+        painter->setPen(QPen(Style::brand(), 1.5));
         painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(rect).adjusted(6, 2, -6, -2), 6, 6);
+        painter->drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+    } else if (keyed) {
+        // The row the keys are on, not yet chosen.
+        ControlPainter::focusRing(painter, box, 6, ControlPainter::colors(palette));
     } else {
         painter->setPen(QPen(Style::color(Style::Tone::Quaternary, palette), 1));
         painter->drawLine(QPointF(rect.left() + sidePadding, rect.bottom() + 0.5),

@@ -219,6 +219,7 @@ QMenu *SearchResults::actions(const BookFile::Message &message, QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTitle(QStringLiteral("Message"));
     if (!m_project)
         return menu;
     Project &project = *m_project;

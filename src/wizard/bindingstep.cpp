@@ -71,8 +71,7 @@ void BindingStep::rebuild()
     }
     for (const Pricing::Binding &binding : m_builtFor->bindings) {
         auto *card = new Card;
-        if (isSoon(binding))
-            card->setCursor(Qt::ArrowCursor);
+        card->setAvailable(!isSoon(binding));
         auto *row = new QHBoxLayout;
         auto *words = new QVBoxLayout;
         words->setSpacing(3);

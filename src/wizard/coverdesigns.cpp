@@ -93,7 +93,7 @@ protected:
         }
         if (hasFocus()) {
             QColor focus = Style::brand();
-            focus.setAlphaF(0.45);
+            focus.setAlphaF(0.8);
             painter.setPen(QPen(focus, 3));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(-2, -2, 2, 2), 4, 4);
@@ -161,7 +161,7 @@ protected:
         }
         if (hasFocus()) {
             QColor focus = Style::brand();
-            focus.setAlphaF(0.45);
+            focus.setAlphaF(0.8);
             painter.setPen(QPen(focus, 2));
             painter.drawEllipse(dot.adjusted(-2, -2, 2, 2));
         }

@@ -55,7 +55,7 @@ protected:
         painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0), plus);
         if (hasFocus()) {
             QColor focus = Style::brand();
-            focus.setAlphaF(0.45);
+            focus.setAlphaF(0.8);
             painter.setPen(QPen(focus, 2));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
         }

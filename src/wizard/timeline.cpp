@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include "insights/celebrations.h"
+#include "ui/accessibility.h"
 #include "ui/focushalo.h"
 #include "ui/sidescroll.h"
 #include "ui/style.h"
@@ -27,6 +28,9 @@ public:
     {
         if (celebration.kind != Celebration::Kind::Holiday)
             m_date += QStringLiteral(", ") + celebration.day.left(4);
+        // Picked reads as selected, as it is drawn.
+        Accessibility::setKind(this, Accessibility::Kind::Shows);
+        setCheckable(true);
         setText(celebration.title);
         setFont(WizardLook::withEmoji(Style::font(Style::Text::Callout)));
         setCursor(Qt::PointingHandCursor);
@@ -36,14 +40,7 @@ public:
         FocusHalo::follow(this, sizeHint().height() / 2.0);
     }
 
-    void setPicked(bool picked)
-    {
-        if (m_picked == picked)
-            return;
-        m_picked = picked;
-        update();
-    }
-    bool isPicked() const { return m_picked; }
+    void setPicked(bool picked) { setChecked(picked); }
 
     QSize sizeHint() const override
     {
@@ -54,6 +51,9 @@ public:
     }
 
 protected:
+    // Picked follows the order, not a press: a press opens the day's card.
+    void nextCheckState() override { }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -61,7 +61,7 @@ protected:
         const QRectF capsule = QRectF(rect()).adjusted(1, 1, -1, -1);
         const qreal round = capsule.height() / 2;
         painter.setBrush(Style::cardFill());
-        painter.setPen(m_picked ? QPen(Style::brand(), 1.5) : QPen(Style::cardEdge(), 1));
+        painter.setPen(isChecked() ? QPen(Style::brand(), 1.5) : QPen(Style::cardEdge(), 1));
         painter.drawRoundedRect(capsule, round, round);
         if (isDown()) {
             QColor pressed = Style::color(Style::Tone::Primary);
@@ -94,7 +94,6 @@ private:
 
     QString m_emoji;
     QString m_date;
-    bool m_picked = false;
 };
 
 } // namespace

@@ -21,6 +21,7 @@ TimelineCard::TimelineCard(
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("timelineCard"));
+    setWindowTitle(celebration.title);
     setFixedWidth(340);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 16, 16, 16);

@@ -22,6 +22,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChildEvent>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace {
 
@@ -403,7 +405,7 @@ void WizardView::showStep()
     // Hiding the old step hands its focus on to whatever Tab would reach
     // next, which may be another pane: whether the wizard held it is asked
     // first.
-    const bool focusHere = isVisible() && (KeyboardFocus::isWithin(this) || KeyboardFocus::isAdrift(this));
+    const bool focusHere = KeyboardFocus::holds(this);
     // The old step goes once control is back in the event loop: the step
     // may be changing from inside one of its own buttons.
     for (QWidget *old : { m_header, m_stepView }) {
@@ -425,8 +427,7 @@ void WizardView::showStep()
     refreshHeader();
     readStepBeforeFooter();
     // The step's first choice, or the way on when it offers none.
-    if (focusHere)
-        KeyboardFocus::enter(KeyboardFocus::firstControl(m_stepView) ? m_stepView : this);
+    KeyboardFocus::handOver(focusHere, m_stepView, this);
 
     if (transition)
         transition->start();
@@ -437,14 +438,12 @@ void WizardView::readStepBeforeFooter()
     // The footer was made before any step, so Tab would reach Back and
     // Continue before the step's own choices; it reads last, as it shows.
     // A step being made can change the model before it is the step shown.
+    m_orderPending = false;
     if (!m_stepView)
         return;
-    QWidget *previous = nullptr;
-    for (QWidget *widget = m_stepView->nextInFocusChain(); widget != m_stepView;
-         widget = widget->nextInFocusChain()) {
-        if (m_stepView->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
-            previous = widget;
-    }
+    // The step's own controls in the order they read (a step can make one
+    // after what shows above it), then the footer.
+    QWidget *previous = KeyboardFocus::orderAsRead(m_stepView);
     for (QWidget *button : { m_cancel, m_back, m_letMeChoose, m_makeItForMe, m_continue }) {
         if (previous)
             setTabOrder(previous, button);
@@ -452,13 +451,24 @@ void WizardView::readStepBeforeFooter()
     }
 }
 
+void WizardView::readStepBeforeFooterSoon()
+{
+    if (std::exchange(m_orderPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_orderPending)
+                readStepBeforeFooter();
+        },
+        Qt::QueuedConnection);
+}
+
 bool WizardView::focusNextPrevChild(bool next)
 {
-    // A step can add choices after it shows (a strip filled once its figures
-    // are in); they join the end of the window's focus chain, after the
-    // footer. Ordering again on every Tab keeps them before Back and
-    // Continue however late they came.
-    readStepBeforeFooter();
+    // Controls a step added just now are ordered before the keys move.
+    if (m_orderPending)
+        readStepBeforeFooter();
     return QWidget::focusNextPrevChild(next);
 }
 
@@ -467,14 +477,9 @@ void WizardView::refresh()
     if (m_model->step() != m_shown)
         showStep();
     refreshHeader();
-    // A step may have added choices since (the cover's designs arrive late).
-    readStepBeforeFooter();
     // Focus left on what holds the wizard, as a step with nothing to stop
     // at yet leaves it, goes on to the first control once there is one.
-    QWidget *focus = window()->focusWidget();
-    if (m_stepView && isVisible() && focus && (focus == this || focus->isAncestorOf(this))
-        && !focus->isWindow() && KeyboardFocus::firstControl(this))
-        KeyboardFocus::enter(KeyboardFocus::firstControl(m_stepView) ? m_stepView : this);
+    KeyboardFocus::settle(m_stepView, this);
 
     const Step step = m_model->step();
     const bool found = step == Step::Found;
@@ -527,6 +532,12 @@ void WizardView::showEvent(QShowEvent *event)
 
 void WizardView::keyPressEvent(QKeyEvent *event)
 {
+    // Escape leaves a wizard that can be left, as Cancel.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cancel->isVisible()) {
+        m_cancel->click();
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QPushButton *button = defaultButton();
         if (button->isVisible() && button->isEnabled())
@@ -539,6 +550,13 @@ void WizardView::keyPressEvent(QKeyEvent *event)
 
 bool WizardView::eventFilter(QObject *watched, QEvent *event)
 {
+    // A step can add choices after it shows (a strip filled once its
+    // figures are in); they join the end of the window's focus chain, after
+    // the footer, and are put back before Back and Continue.
+    if (event->type() == QEvent::ChildAdded && m_stepView && watched->isWidgetType()
+        && static_cast<QChildEvent *>(event)->child()->isWidgetType()
+        && (watched == m_stepView || m_stepView->isAncestorOf(static_cast<QWidget *>(watched))))
+        readStepBeforeFooterSoon();
     // A text field that doesn't want Return lets it go up to its parents,
     // where it would press the wizard's default button: it stays with the
     // field instead.

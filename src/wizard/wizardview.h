@@ -58,6 +58,9 @@ private:
     void refresh();
     void refreshHeader();
     void readStepBeforeFooter();
+    // Orders the focus chain again once control is back in the event loop
+    // (or at the next Tab, whichever comes first).
+    void readStepBeforeFooterSoon();
     // The button Return presses on this step.
     QPushButton *defaultButton() const;
 
@@ -65,6 +68,7 @@ private:
     const CanCancel m_canCancel;
     WizardModel::Step m_shown;
     bool m_loadStarted = false;
+    bool m_orderPending = false;
 
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;

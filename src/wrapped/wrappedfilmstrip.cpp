@@ -1,6 +1,7 @@
 #include "wrappedfilmstrip.h"
 
 #include "ui/accessibility.h"
+#include "ui/focushalo.h"
 #include "ui/style.h"
 #include "wrappedcardview.h"
 
@@ -35,6 +36,8 @@ public:
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
+        // The ring says which card shows; the keys' halo lies around it.
+        FocusHalo::follow(this, 5);
     }
 
     void setContent(const WrappedCardView::Content &content, bool shown, bool shared)
@@ -64,11 +67,8 @@ protected:
         painter.scale(thumbnailScale, thumbnailScale);
         WrappedCardView::paint(painter, m_content);
         painter.restore();
-        if (isChecked() || hasFocus()) {
-            QColor ring = Style::brand();
-            if (!isChecked())
-                ring.setAlphaF(0.45f);
-            painter.setPen(QPen(ring, 2));
+        if (isChecked()) {
+            painter.setPen(QPen(Style::brand(), 2));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
         }
     }

@@ -5,6 +5,7 @@
 #include "service/funnel.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 #include "ui/windowtoolbar.h"
 #include "unlockstrip.h"
@@ -114,6 +115,9 @@ WrappedView::WrappedView(
     // The code on the cards and the link in the caption come with the standing.
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &WrappedView::refresh);
     refresh();
+    // Tab goes through the screen as it reads, not in the order its parts
+    // were made.
+    KeyboardFocus::orderAsRead(this);
 }
 
 WrappedView::~WrappedView() = default;

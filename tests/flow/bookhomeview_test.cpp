@@ -6,6 +6,7 @@
 #include "flowtest.h"
 #include "service/rewards.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 #include "viewer/bookview.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -430,4 +432,33 @@ TEST_F(BookHomeViewTest, TheExtrasOpenTheirSheetsAndTheSearchOpensThePages)
     view->extra(QStringLiteral("Add a page of your own"))->click();
     ASSERT_TRUE(
         waitUntil([&] { return findText(view->findChild<QDialog *>(), QStringLiteral("Add Page")); }));
+}
+
+// Tab left the reading order of the page: rows made once the prices came
+// (the add-ons) were reached after everything else. Down the page's column
+// Tab never goes back up to a control wholly above the one before.
+TEST_F(BookHomeViewTest, TabGoesDownThePageAsItReads)
+{
+    std::shared_ptr<Project> project = open(designedBook());
+    auto view = page(project);
+    ASSERT_TRUE(typeset(*project));
+    ASSERT_TRUE(settled(*view));
+    ASSERT_TRUE(TestSupport::activate(view.get()));
+    QWidget *first = KeyboardFocus::firstControl(view.get());
+    ASSERT_TRUE(first);
+    first->setFocus(Qt::TabFocusReason);
+    auto *scroll = view->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    QRect read;
+    int stops = 0;
+    for (QWidget *stop : TestSupport::tabStops(200)) {
+        if (!scroll->widget()->isAncestorOf(stop))
+            continue;
+        const QRect here(stop->mapTo(scroll->widget(), QPoint()), stop->size());
+        EXPECT_FALSE(read.isValid() && here.bottom() < read.top())
+            << stop->metaObject()->className() << " " << stop->accessibleName().toStdString();
+        read = here;
+        ++stops;
+    }
+    EXPECT_GT(stops, 8);
 }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -515,4 +517,36 @@ TEST_F(Sheets, TheSheetIsAsTallAsWhatItShows)
         = cancel->mapTo(sheet, QPoint(0, 0)).y() - gift->mapTo(sheet, QPoint(0, gift->height())).y();
     EXPECT_LE(below, 48);
     EXPECT_GE(below, 12);
+}
+
+// In a window too short for it (the smallest, with the address and its
+// lines) the sheet ran below the screen's edge, its buttons out of reach;
+// and it opened with the keys on Cancel.
+TEST_F(Sheets, InAShortWindowTheAddressScrollsWithinTheSheetAndTheKeysStartOnTheFirstField)
+{
+    window->resize(980, 400);
+    window->show();
+    OrderSheet *sheet = presentOpen();
+    EXPECT_EQ(sheet->focusWidget(), fieldWithPlaceholder(sheet, "Your email"));
+    typeInto(sheet, QStringLiteral("Gift card code (optional)"), QStringLiteral("gift-full-2024"));
+    QTest::keyClick(fieldWithPlaceholder(sheet, "Gift card code (optional)"), Qt::Key_Return);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return shows(sheet, "The gift card from Alex covers all of it."); }));
+    QApplication::processEvents();
+    EXPECT_LE(sheet->height(), 400);
+    QPushButton *order = buttonWithText(sheet, QStringLiteral("Continue to Payment"));
+    ASSERT_TRUE(order);
+    EXPECT_LE(order->mapTo(sheet, QPoint(0, order->height())).y(), sheet->height());
+    // The last field, reached by the keys, is brought into the view.
+    QLineEdit *state = fieldWithPlaceholder(sheet, QStringLiteral("State"));
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = state->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_TRUE(scroll);
+    EXPECT_LT(scroll->height(), scroll->widget()->height());
+    ASSERT_TRUE(TestSupport::activate(sheet));
+    state->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QRect shown(state->mapTo(scroll->viewport(), QPoint()), state->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown));
 }

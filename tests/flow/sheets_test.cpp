@@ -118,7 +118,7 @@ TEST_F(SheetsTest, AReversedRangeStillGivesTheSheetADay)
     EXPECT_EQ(project->book().edits.inserts->last().before, "m4");
 }
 
-TEST_F(SheetsTest, PrintConsentWaitsForTheTickAndAnswersNoKey)
+TEST_F(SheetsTest, PrintConsentWaitsForTheTickAndAnswersReturnWithNothingButEscapeWithCancel)
 {
     PrintConsentSheet sheet(QStringLiteral("Sam"), nullptr);
     sheet.show();
@@ -135,9 +135,13 @@ TEST_F(SheetsTest, PrintConsentWaitsForTheTickAndAnswersNoKey)
     sheet.checkbox()->click();
 
     QTest::keyClick(&sheet, Qt::Key_Return);
-    QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet.isVisible());
+    // Escape withholds the consent and closes, as Cancel does.
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_TRUE(agreed.isEmpty());
+    sheet.show();
     QTest::mouseClick(sheet.makeButton(), Qt::LeftButton);
     EXPECT_EQ(agreed.size(), 1);
     // Closing is the presenter's work.

@@ -6,6 +6,7 @@
 #include "gallery.h"
 #include "samplewindow.h"
 #include "ui/card.h"
+#include "ui/windowtoolbar.h"
 #include "uitestsupport.h"
 #include "wizard/wizardmodel.h"
 #include "wizard/wizardview.h"
@@ -13,7 +14,9 @@
 #include "wrapped/wrappedinspector.h"
 #include "wrapped/wrappedview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTreeView>
@@ -96,6 +99,20 @@ TEST(KeysScreens, TheFocusOnAThemeSwatch)
             sample.window(), QStringLiteral("keys-wrapped"), QStringLiteral("focus-on-save-cards"), [&] {
                 focusByTab(
                     qobject_cast<QWidget *>(TestSupport::findText(view, QStringLiteral("Save Cards…"))));
+            });
+        atEverySize(sample.window(), QStringLiteral("keys-wrapped"),
+            QStringLiteral("focus-on-make-it-a-book"),
+            [&] { focusByTab(WindowToolbar::of(view)->widgetForAction(view->bookAction())); });
+        atEverySize(
+            sample.window(), QStringLiteral("keys-wrapped"), QStringLiteral("focus-on-a-thumbnail"), [&] {
+                for (QAbstractButton *thumbnail : view->findChildren<QAbstractButton *>()) {
+                    if (thumbnail->isCheckable() && thumbnail->isVisible() && !thumbnail->isChecked()
+                        && !qobject_cast<QCheckBox *>(thumbnail)
+                        && !view->inspector()->isAncestorOf(thumbnail)) {
+                        focusByTab(thumbnail);
+                        break;
+                    }
+                }
             });
     });
 }

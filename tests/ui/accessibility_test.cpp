@@ -10,11 +10,14 @@
 #include "uitestsupport.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -236,4 +239,54 @@ TEST(AccessibleTree, FindsControlsWithoutNamesFieldsWithOnlyAPlaceholderAndUntit
     icon->setAccessibleName(QStringLiteral("Share"));
     email->setAccessibleName(QStringLiteral("Your email"));
     EXPECT_TRUE(TestSupport::unnamedElements(&window).isEmpty());
+}
+
+// What a listener met instead of the screen: drop-down lists named by
+// their choice, a binding not on offer heard as one to choose, a kind set
+// after the button was first read lost, and pop-up menus that came from
+// nowhere.
+TEST(KitAccessibility, ListsCardsLateKindsAndPopupsReadAsTheyShow)
+{
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("Which one is you?"));
+    auto *people = new QComboBox;
+    people->addItems({ QStringLiteral("Dan Whitaker (411 messages)"), QStringLiteral("Sam (12 messages)") });
+    label->setBuddy(people);
+    auto *typeface = new QComboBox;
+    typeface->addItem(QStringLiteral("Pagella"));
+    typeface->setAccessibleName(QStringLiteral("Typeface"));
+    Card *layFlat = titledCard(&window, QStringLiteral("Lay-flat"), QStringLiteral("Soon"));
+    auto *late = new QPushButton(QStringLiteral("Cloth"));
+    late->setCheckable(true);
+    auto *save = new QPushButton(QStringLiteral("Save"));
+    auto *menu = new QMenu(save);
+    menu->addAction(QStringLiteral("PDF…"));
+    for (QWidget *widget : std::initializer_list<QWidget *> { label, people, typeface, layFlat, late, save })
+        column->addWidget(widget);
+    window.show();
+
+    EXPECT_EQ(spoken(people)->text(QAccessible::Name), QStringLiteral("Which one is you?"));
+    EXPECT_EQ(spoken(people)->text(QAccessible::Value), QStringLiteral("Dan Whitaker (411 messages)"));
+    EXPECT_EQ(spoken(typeface)->text(QAccessible::Name), QStringLiteral("Typeface"));
+    EXPECT_EQ(spoken(typeface)->role(), QAccessible::ComboBox);
+
+    EXPECT_FALSE(spoken(layFlat)->state().disabled);
+    layFlat->setAvailable(false);
+    EXPECT_TRUE(spoken(layFlat)->state().disabled);
+    EXPECT_TRUE(spoken(layFlat)->text(QAccessible::Name).contains(QStringLiteral("Soon")));
+
+    ASSERT_NE(spoken(late)->role(), QAccessible::RadioButton);
+    Accessibility::setKind(late, Accessibility::Kind::Choice);
+    EXPECT_EQ(spoken(late)->role(), QAccessible::RadioButton);
+
+    // A menu is titled by its button and is one of the application's.
+    menu->popup(save->mapToGlobal(QPoint(0, save->height())));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    const int at = application->indexOfChild(spoken(menu));
+    EXPECT_GE(at, 0);
+    EXPECT_EQ(application->child(at), spoken(menu));
+    EXPECT_EQ(spoken(menu)->text(QAccessible::Name), QStringLiteral("Save"));
+    menu->close();
 }

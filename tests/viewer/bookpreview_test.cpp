@@ -4,6 +4,7 @@
 #include "viewer/spreadlayout.h"
 #include "viewertest.h"
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -169,6 +170,41 @@ TEST_F(BookPreviewTest, KeysPageThroughSpreads)
     EXPECT_GT(preview.zoom(), 1);
     QTest::keyClick(&preview, Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(preview.zoom(), 1);
+}
+
+// The page view was an unnamed stop: a listener couldn't tell which pages
+// showed, read them, or turn them.
+TEST_F(BookPreviewTest, AListenerHearsWhichPagesShowWhatTheySayAndTurnsThem)
+{
+    preview.setUrl(blank(10));
+    ASSERT_TRUE(shows(10));
+    QList<QPair<int, int>> asked;
+    preview.setSpokenText([&](int first, int last) {
+        asked.append({ first, last });
+        return QStringLiteral("March 5, 2024, page %1").arg(first + 1);
+    });
+    QAccessibleInterface *pages = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->role(), QAccessible::Document);
+    EXPECT_EQ(pages->text(QAccessible::Name), "Book pages");
+    EXPECT_EQ(pages->text(QAccessible::Description), "Page 1 of 10");
+    EXPECT_EQ(pages->text(QAccessible::Value), "March 5, 2024, page 1");
+
+    QAccessibleActionInterface *turn = pages->actionInterface();
+    ASSERT_TRUE(turn);
+    turn->doAction(QAccessibleActionInterface::nextPageAction());
+    EXPECT_EQ(pages->text(QAccessible::Description), "Pages 2\u20133 of 10");
+    EXPECT_EQ(pages->text(QAccessible::Value), "March 5, 2024, page 2");
+    EXPECT_EQ(asked.last(), qMakePair(1, 2));
+    turn->doAction(QAccessibleActionInterface::nextPageAction());
+    EXPECT_EQ(preview.currentPage(), 3);
+    turn->doAction(QAccessibleActionInterface::previousPageAction());
+    turn->doAction(QAccessibleActionInterface::previousPageAction());
+    turn->doAction(QAccessibleActionInterface::previousPageAction());
+    EXPECT_EQ(preview.currentPage(), 0);
+    preview.jump(9);
+    turn->doAction(QAccessibleActionInterface::nextPageAction());
+    EXPECT_EQ(pages->text(QAccessible::Description), "Page 10 of 10");
 }
 
 TEST_F(BookPreviewTest, ZoomedAllTheWayInTheCacheStaysWithinItsCapacity)

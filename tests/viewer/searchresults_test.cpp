@@ -7,6 +7,7 @@
 #include "viewer/searchresults.h"
 #include "viewertest.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -357,3 +358,37 @@ TEST_F(SearchResultsTest, TheRowMarksAWordFoundPastItsFourthLine)
 }
 
 } // namespace
+
+// A result reached by Tab showed no focus, and the one an arrow key chose
+// stood about 1.3:1 against the rows beside it: each is edged, 3:1 or more.
+TEST_F(SearchResultsTest, TheRowTheKeysAreOnAndTheChosenRowStandOutFromTheirNeighbours)
+{
+    open(bookOf({ "apple", "apple pie", "apple tart" }));
+    clock.advance(0ms);
+    search("apple");
+    ASSERT_EQ(results->count(), 3);
+    QListView *list = results->list();
+    auto *before = new QPushButton(QStringLiteral("Before"), results.get());
+    ASSERT_TRUE(TestSupport::activate(results.get()));
+    results->setAttribute(Qt::WA_KeyboardFocusChange);
+    before->setFocus(Qt::TabFocusReason);
+    const QRect first = list->visualRect(results->model()->index(0));
+    auto strongPixels = [&](const QImage &from) {
+        QApplication::processEvents();
+        const QImage now = list->viewport()->grab(first).toImage();
+        int strong = 0;
+        for (int y = 0; y < now.height(); ++y) {
+            for (int x = 0; x < now.width(); ++x)
+                strong += TestSupport::contrast(from.pixelColor(x, y), now.pixelColor(x, y)) >= 3;
+        }
+        return strong;
+    };
+    const QImage plain = list->viewport()->grab(first).toImage();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    EXPECT_GE(strongPixels(plain), first.width());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_TRUE(list->selectionModel()->isSelected(results->model()->index(0)));
+    EXPECT_GE(strongPixels(plain), first.width());
+}

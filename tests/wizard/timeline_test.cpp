@@ -4,6 +4,7 @@
 #include "wizardtest.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollArea>
@@ -172,6 +173,10 @@ TEST(Timeline, MadeAddOnsAreMarkedInTheOrder)
         (Order::MomentPick {
             QStringLiteral("poster"), QStringLiteral("2024-05-01"), QStringLiteral("Lisbon") }));
     EXPECT_TRUE(strip.cardButton(QStringLiteral("Added")));
+    // The outline drawn is heard too: the chip reads as selected, and its
+    // card is titled by its day.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(strip.chips()[0])->state().selected);
+    EXPECT_EQ(strip.timeline->card()->windowTitle(), QStringLiteral("Lisbon"));
 
     // The outline looks only at the day; "Added" at the day and the title.
     strip.timeline->openCard(lunch);
@@ -182,6 +187,7 @@ TEST(Timeline, MadeAddOnsAreMarkedInTheOrder)
     strip.timeline->openCard(lisbon);
     strip.cardButton(QStringLiteral("Added"))->click();
     EXPECT_EQ(strip.order.moments, std::nullopt);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(strip.chips()[0])->state().selected);
 }
 
 TEST(Timeline, WithoutMadeAddOnsOrShareTheCardIsShort)

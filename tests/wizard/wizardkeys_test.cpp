@@ -7,10 +7,13 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 using namespace WizardTest;
 using Step = WizardModel::Step;
@@ -83,9 +86,19 @@ TEST_F(WizardKeys, EachStepReadsItsChoicesBeforeBackAndContinue)
         ASSERT_GE(back, 0) << s;
         EXPECT_EQ(on, back + 1) << s;
         int lastChoice = -1;
+        QRect read;
         for (int i = 0; i < stops.size(); ++i) {
-            if (screen.view.stepView()->isAncestorOf(stops[i]))
+            if (screen.view.stepView()->isAncestorOf(stops[i])) {
                 lastChoice = i;
+                // In the order they read: in the one column of "What are
+                // you making?", Tab never goes back up to a control wholly
+                // above the one before (it reached the own dates before the
+                // suggestions above them).
+                const QRect here(stops[i]->mapTo(screen.view.stepView(), QPoint()), stops[i]->size());
+                EXPECT_FALSE(step == Step::What && read.isValid() && here.bottom() < read.top())
+                    << s << " " << stops[i]->metaObject()->className() << " above the one before";
+                read = here;
+            }
             EXPECT_FALSE(isContainer(stops[i])) << s << " " << stops[i]->metaObject()->className();
         }
         EXPECT_LT(lastChoice, back) << s;
@@ -129,6 +142,27 @@ TEST_F(WizardKeys, ReturnPressesTheFocusedButton)
     first->setFocus(Qt::TabFocusReason);
     QTest::keyClick(first, Qt::Key_Return);
     EXPECT_EQ(screen.model.step(), Step::Chapters);
+}
+
+// Return on the cover's "Title ideas" went on to the next step instead of
+// opening the ideas; Escape didn't leave a wizard that can be left.
+TEST_F(WizardKeys, ReturnOpensAMenuButtonsMenuAndEscapeLeavesAWizardThatCanBeLeft)
+{
+    Screen screen(spreadBook(QDate(2024, 3, 1), 40), WizardView::CanCancel::Yes);
+    show(screen, Step::Cover);
+    auto *ideas = screen.view.stepView()->findChild<QToolButton *>(QStringLiteral("titleIdeas"));
+    ASSERT_TRUE(ideas && ideas->menu());
+    ideas->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(ideas, Qt::Key_Return);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ideas->menu()->isVisible(); }, 5000));
+    ideas->menu()->close();
+    EXPECT_EQ(screen.model.step(), Step::Cover);
+
+    QSignalSpy cancelled(&screen.view, &WizardView::cancelled);
+    QWidget *first = KeyboardFocus::firstControl(screen.view.stepView());
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.count(), 1);
 }
 
 TEST_F(WizardKeys, TabLeavesTheDedication)

@@ -1,5 +1,6 @@
 // The Wrapped screen with the keyboard alone: the way on to the book, the
 // focus after a save, and the theme swatch the keys are on.
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 #include "ui/windowtoolbar.h"
 #include "wrapped/themeswatch.h"
@@ -98,4 +99,27 @@ TEST_F(WrappedKeys, TheFocusedSwatchWearsAHaloOutsideIt)
             ++near;
     }
     EXPECT_EQ(near, 4);
+}
+
+// Tab left the reading order: the screen reads across its top, then its
+// cards, then the panel beside them, and the keys go the same way.
+TEST_F(WrappedKeys, TabGoesThroughTheCardsBeforeThePanelBesideThem)
+{
+    show();
+    ASSERT_TRUE(TestSupport::activate(view->window()));
+    QWidget *first = KeyboardFocus::firstControl(view);
+    ASSERT_TRUE(first);
+    first->setFocus(Qt::TabFocusReason);
+    bool inPanel = false;
+    int cards = 0;
+    for (QWidget *stop : TestSupport::tabStops(200)) {
+        if (!view->isAncestorOf(stop))
+            continue;
+        const bool panel = view->inspector()->isAncestorOf(stop);
+        EXPECT_FALSE(inPanel && !panel) << stop->metaObject()->className() << " after the panel";
+        inPanel = inPanel || panel;
+        cards += !panel;
+    }
+    EXPECT_TRUE(inPanel);
+    EXPECT_GT(cards, 0);
 }
