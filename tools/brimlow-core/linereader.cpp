@@ -31,6 +31,19 @@ struct TimedLine
     QStringView rest;
 };
 
+// A line matched by one of the patterns above: the day's half before the
+// time (1), hours (2), minutes (3), the half after it (4), the rest (5).
+std::optional<TimedLine> timedMatch(const QRegularExpression &pattern, QStringView line)
+{
+    const auto found = pattern.match(line);
+    if (!found.hasMatch())
+        return std::nullopt;
+    int hour = found.capturedView(2).toInt();
+    if (found.capturedLength(1) > 0 || found.capturedLength(4) > 0)
+        hour = ChatTime::hour24(hour, isAfternoon(found.captured(1), found.captured(4)));
+    return TimedLine { hour, found.capturedView(3).toInt(), found.capturedView(5) };
+}
+
 std::optional<TimedLine> timedLine(QStringView line)
 {
     // Most lines are "21:41<TAB>…", read without a pattern.
@@ -44,13 +57,7 @@ std::optional<TimedLine> timedLine(QStringView line)
         if (hourOk && minuteOk)
             return TimedLine { hour, minute, line.mid(colon + 4) };
     }
-    const auto found = messageLine().match(line);
-    if (!found.hasMatch())
-        return std::nullopt;
-    int hour = found.capturedView(2).toInt();
-    if (found.capturedLength(1) > 0 || found.capturedLength(4) > 0)
-        hour = ChatTime::hour24(hour, isAfternoon(found.captured(1), found.captured(4)));
-    return TimedLine { hour, found.capturedView(3).toInt(), found.capturedView(5) };
+    return timedMatch(messageLine(), line);
 }
 
 // LINE for Windows writes "21:41 Sam hey" with spaces where the phones
@@ -64,13 +71,7 @@ const QRegularExpression &spacedLine()
 
 std::optional<TimedLine> spacedTimedLine(QStringView line)
 {
-    const auto found = spacedLine().match(line);
-    if (!found.hasMatch())
-        return std::nullopt;
-    int hour = found.capturedView(2).toInt();
-    if (found.capturedLength(1) > 0 || found.capturedLength(4) > 0)
-        hour = ChatTime::hour24(hour, isAfternoon(found.captured(1), found.captured(4)));
-    return TimedLine { hour, found.capturedView(3).toInt(), found.capturedView(5) };
+    return timedMatch(spacedLine(), line);
 }
 
 // Who wrote a line written with spaces, where a name may hold spaces too:
