@@ -80,7 +80,7 @@ private:
 
 } // namespace
 
-bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
+bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row)
 {
     lines.cutInTheMiddle();
     Row current;
@@ -90,13 +90,14 @@ bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)>
         if (!current.feed(lines.line()))
             continue;
         pending = false;
-        const QStringList fields = current.take();
+        QStringList fields = current.take();
         if (fields.size() == 1 && fields.first().isEmpty())
             continue; // a blank line
         row(fields);
     }
     if (pending) {
-        row(current.take());
+        QStringList fields = current.take();
+        row(fields);
         return false;
     }
     return true;

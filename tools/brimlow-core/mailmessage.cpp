@@ -178,14 +178,15 @@ struct Walker
     qsizetype namedAt = -1; // its place among the attachments
     qsizetype longest = -1; // bytes of a part read at most; -1 for all
 
+    // Handed over, not copied: a mail's text may be as long as the mailbox.
     QString body()
     {
         if (plain.isEmpty() && html.isEmpty() && namedAt >= 0) {
             attachments.removeAt(namedAt);
             namedAt = -1;
-            return namedText;
+            return std::move(namedText);
         }
-        return plain.isEmpty() ? html : plain;
+        return std::move(plain.isEmpty() ? html : plain);
     }
 
     void walk(const Headers &headers, const QByteArray &body, int depth)
@@ -344,14 +345,14 @@ QString MailMessage::timeOf(const QString &date)
         found.capturedView(6).toInt(), offset);
 }
 
-QString MailMessage::newText(const QString &body)
+QString MailMessage::newText(QString body)
 {
     static const QRegularExpression attribution(
         QStringLiteral(R"(^(On\s.+wrote:|Am\s.+schrieb.*:|Le\s.+a écrit\s?:)\s*$)"));
     static const QRegularExpression separator(
         QStringLiteral(R"(^(-{2,}\s*(Original Message|Forwarded message)\s*-{2,}|_{20,})\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    QString text = body;
+    QString text = std::move(body);
     if (text.contains(QLatin1Char('\r')))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // Most mails quote nothing and sign nothing: they are taken whole.
@@ -361,7 +362,7 @@ QString MailMessage::newText(const QString &body)
         && !text.contains(QLatin1String(" wrote:")) && !text.contains(QLatin1String("schrieb"))
         && !text.contains(QLatin1String("a écrit")) && !text.contains(QLatin1String("\n--"))
         && !text.contains(QLatin1String("\n__")))
-        return text.trimmed();
+        return std::move(text).trimmed();
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     QString kept;
     bool anyKept = false;
