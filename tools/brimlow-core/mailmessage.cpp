@@ -28,8 +28,9 @@ struct Headers
     }
 };
 
-// The header block and the body; folded header lines unfolded.
-std::pair<Headers, QByteArray> split(const QByteArray &raw)
+// The header block and where the body starts; folded header lines
+// unfolded.
+std::pair<Headers, qsizetype> split(const QByteArray &raw)
 {
     // The headers end at the first blank line, LF or CRLF; a CRLF one
     // counts only where it comes first, so the body is never searched.
@@ -69,7 +70,7 @@ std::pair<Headers, QByteArray> split(const QByteArray &raw)
         headers.fields.append({ line.first(colon).trimmed().toByteArray().toLower(),
             line.sliced(colon + 1).trimmed().toByteArray() });
     }
-    return { headers, raw.mid(bodyAt) };
+    return { headers, bodyAt };
 }
 
 // A parameter of a header value: boundary="…", charset=utf-8, filename*=…
@@ -207,8 +208,9 @@ struct Walker
                     break; // the closing delimiter
                 const qsizetype next = body.indexOf("\n" + delimiter, start);
                 const QByteArray part = body.mid(start, next < 0 ? -1 : next - start);
-                const auto [partHeaders, partBody] = split(part.mid(part.indexOf('\n') + 1));
-                walk(partHeaders, partBody, depth + 1);
+                const QByteArray inner = part.mid(part.indexOf('\n') + 1);
+                const auto [partHeaders, partBodyAt] = split(inner);
+                walk(partHeaders, inner.mid(partBodyAt), depth + 1);
                 at = next < 0 ? -1 : next + 1;
             }
             return;
@@ -228,7 +230,11 @@ struct Walker
             if (html.isEmpty())
                 html = HtmlScanner::plainText(decodeCharset(content, parameter(contentType, "charset")));
         } else if (type.startsWith("image/")) {
-            attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), content });
+            // A photo outlives the mail: never a view into it.
+            const QByteArray photo = content.constData() == body.constData()
+                ? QByteArray(content.constData(), content.size())
+                : content;
+            attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), photo });
         } else if (attached) {
             const bool text = type.isEmpty() || type == "text/plain" || type == "text/html";
             if (text && namedAt < 0 && !disposition.trimmed().toLower().startsWith("attachment")) {
@@ -394,7 +400,9 @@ QString MailMessage::newText(QString body)
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype longestPart)
 {
-    const auto [headers, body] = split(raw);
+    const auto [headers, bodyAt] = split(raw);
+    // A view: a mail's body may be as long as the mailbox.
+    const QByteArray body = QByteArray::fromRawData(raw.constData() + bodyAt, raw.size() - bodyAt);
     MailMessage mail;
     const auto from = addressesIn(decodeWords(headers.value("from")));
     if (from.isEmpty())
