@@ -54,6 +54,10 @@ TextLines::TextLines(const QString &text)
 
 bool TextLines::next()
 {
+    if (m_pieceEnd >= 0) {
+        nextPiece();
+        return true;
+    }
     const qsizetype size = m_bytes.size();
     if (m_at >= size)
         return false;
@@ -82,6 +86,11 @@ bool TextLines::next()
             ends = bytes.first(cut).toByteArray().append(bytes.sliced(resume));
             bytes = ends;
         }
+    } else if (m_pieces && m_fallback == Fallback::Replacement && bytes.size() > LongLine) {
+        m_pieceEnd = end;
+        m_pieceAfter = after;
+        nextPiece();
+        return true;
     } else if (m_lastPass && bytes.size() > LongLine && m_bytes.isDetached()) {
         decodeLettingGo(end, after);
         return true;
@@ -146,6 +155,38 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
     }
     m_at = after;
     m_line.truncate(out - m_line.constData());
+}
+
+void TextLines::nextPiece()
+{
+    const QByteArrayView rest(m_bytes.constData() + m_at, m_pieceEnd - m_at);
+    qsizetype size = rest.size() > LongLine ? backToACharacter(rest, LongLine) : rest.size();
+    if (size == 0)
+        size = LongLine;
+    const QByteArrayView piece = rest.first(size);
+    m_line.resize(size);
+    const QChar *written = m_decoder.appendToBuffer(m_line.data(), piece);
+    m_line.truncate(written - m_line.constData());
+    m_decoder.resetState();
+    m_at += size;
+    if (m_at >= m_pieceEnd) {
+        m_at = m_pieceAfter;
+        m_pieceEnd = -1;
+    }
+    letGoOfWhatWasRead();
+}
+
+void TextLines::letGoOfWhatWasRead()
+{
+    if (!m_lastPass || m_at * 2 < m_bytes.size() - m_at || !m_bytes.isDetached())
+        return;
+    m_bytes = m_bytes.sliced(m_at);
+    if (m_pieceEnd >= 0) {
+        m_pieceEnd -= m_at;
+        m_pieceAfter -= m_at;
+    }
+    m_at = 0;
+    m_start = 0;
 }
 
 QString TextLines::take(QStringView part)
