@@ -3,7 +3,7 @@
 // the sqlite3 shell counting the messages that count; and exporting a
 // conversation of 200,000 messages. Then a 100 MB export of every
 // chat-export format, listed, in time and in memory, and of some formats
-// with a message of one line as long as the file.
+// with a message of one line as long as the file, listed and exported.
 #include "messagesstore.h"
 #include "timedrun.h"
 
@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -465,9 +468,23 @@ QString longIrc(const QString &dir)
 
 } // namespace Exports
 
+// The key of the first chat the tool lists in log.
+QByteArray firstKey(const QByteArray &tool, const QString &log)
+{
+    QProcess chats;
+    chats.start(QString::fromLocal8Bit(tool), { QStringLiteral("--log"), log, QStringLiteral("chats") });
+    chats.waitForFinished(-1);
+    const QJsonArray list = QJsonDocument::fromJson(chats.readAllStandardOutput()).array();
+    return list.first().toObject().value(QLatin1String("key")).toString().toUtf8();
+}
+
 bool exportsBench(const QString &sqlite, const QByteArray &tool)
 {
     using Writer = std::function<QString(const QString &)>;
+    // Exports of one long line are exported too: the message's text is
+    // held whole, once.
+    const QList<const char *> exported = { "WhatsApp, one line", "Telegram, one text", "Discord CSV, one row",
+        "mbox, one line", "IRC, one line" };
     const QList<std::pair<const char *, Writer>> formats = {
         { "WhatsApp text", Exports::whatsApp },
         { "WhatsApp database", [&](const QString &dir) { return Exports::whatsAppDatabase(dir, sqlite); } },
@@ -509,6 +526,18 @@ bool exportsBench(const QString &sqlite, const QByteArray &tool)
             run.seconds, run.peakMb, run.peakMb / megabytes,
             within ? "" : (run.status == 0 ? " (over budget)" : " (failed)"));
         ok = ok && within;
+        if (!exported.contains(name))
+            continue;
+        const QByteArray book = QFile::encodeName(dir.filePath(QStringLiteral("book.json")));
+        const Run exportRun = bestOf(3,
+            { tool, "--log", QFile::encodeName(log), "export", "--conversation", firstKey(tool, log), "--out",
+                book });
+        const bool exportWithin = exportRun.status == 0 && exportRun.seconds <= exportListBudgetSeconds
+            && exportRun.peakMb <= exportListMemoryBudget * megabytes;
+        std::printf("export of %-19s %4.0f MB: %.3f s, peak %4.0f MB (%.1f x)%s\n", name, megabytes,
+            exportRun.seconds, exportRun.peakMb, exportRun.peakMb / megabytes,
+            exportWithin ? "" : (exportRun.status == 0 ? " (over budget)" : " (failed)"));
+        ok = ok && exportWithin;
     }
     std::printf("budget for each: %.1f s, peak %.1f x the export's size\n", exportListBudgetSeconds,
         exportListMemoryBudget);

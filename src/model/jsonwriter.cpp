@@ -146,19 +146,25 @@ void JsonWriter::appendString(const QString &text)
 {
     static const char hex[] = "0123456789abcdef";
     m_buffer.append('"');
-    // Most of a book is plain ASCII; only the rest goes through UTF-8.
-    qsizetype plain = 0;
+    // A long text goes out a piece at a time, so that neither it nor its
+    // UTF-8 is held a second time. A piece never ends inside a surrogate
+    // pair.
     const QChar *chars = text.constData();
-    while (plain < text.size() && chars[plain].unicode() >= 0x20 && chars[plain].unicode() < 0x80
-        && chars[plain] != QLatin1Char('"') && chars[plain] != QLatin1Char('\\'))
-        ++plain;
-    const qsizetype start = m_buffer.size();
-    m_buffer.resize(start + plain);
-    char *out = m_buffer.data() + start;
-    for (qsizetype i = 0; i < plain; ++i)
-        out[i] = char(chars[i].unicode());
-    if (plain < text.size()) {
-        const QByteArray utf8 = QStringView(text).mid(plain).toUtf8();
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = qMin(from + FlushSize, text.size());
+        if (to < text.size() && chars[to - 1].isHighSurrogate() && chars[to].isLowSurrogate())
+            --to;
+        // Most of a book is plain ASCII; only the rest goes through UTF-8.
+        qsizetype plain = from;
+        while (plain < to && chars[plain].unicode() >= 0x20 && chars[plain].unicode() < 0x80
+            && chars[plain] != QLatin1Char('"') && chars[plain] != QLatin1Char('\\'))
+            ++plain;
+        const qsizetype start = m_buffer.size();
+        m_buffer.resize(start + plain - from);
+        char *out = m_buffer.data() + start;
+        for (qsizetype i = from; i < plain; ++i)
+            *out++ = char(chars[i].unicode());
+        const QByteArray utf8 = QStringView(chars + plain, to - plain).toUtf8();
         for (const char c : utf8) {
             const auto byte = static_cast<unsigned char>(c);
             switch (byte) {
@@ -187,6 +193,8 @@ void JsonWriter::appendString(const QString &text)
                 }
             }
         }
+        from = to;
+        flushWhenFull();
     }
     m_buffer.append('"');
 }

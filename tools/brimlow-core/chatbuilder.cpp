@@ -17,11 +17,9 @@ int ChatBuilder::sender(const QString &name)
     return index;
 }
 
-bool ChatBuilder::add(const QString &at, const QString &senderName, const QString &text,
+bool ChatBuilder::add(const QString &at, const QString &senderName, QString text,
     const QList<Transcript::Attachment> &attachments)
 {
-    // Only texts with space at their ends are copied; reading them through
-    // a non-const QString would copy every one.
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
@@ -35,11 +33,14 @@ bool ChatBuilder::add(const QString &at, const QString &senderName, const QStrin
         m_chat.tally.add(at, sender(name));
         return true;
     }
-    const QString body = start == 0 && end == text.size() ? text : text.mid(start, end - start);
+    if (end < text.size())
+        text.truncate(end);
+    if (start > 0)
+        text.remove(0, start);
     Transcript::Message message;
     message.at = at;
     message.sender = sender(name);
-    message.text = body;
+    message.text = std::move(text);
     message.attachments = attachments;
     m_chat.transcript.messages.append(std::move(message));
     return true;

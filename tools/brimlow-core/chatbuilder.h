@@ -19,8 +19,9 @@ public:
     // The participant of that name, added when new.
     int sender(const QString &name);
 
-    // A message; false when it was left out.
-    bool add(const QString &at, const QString &sender, const QString &text,
+    // A message; false when it was left out. A text no one else holds is
+    // trimmed in place.
+    bool add(const QString &at, const QString &sender, QString text,
         const QList<Transcript::Attachment> &attachments = {});
 
     ChatLogReader::Chat &chat() { return m_chat; }

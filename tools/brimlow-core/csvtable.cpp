@@ -2,6 +2,8 @@
 
 #include "textlines.h"
 
+#include <utility>
+
 namespace Brimlow::CsvTable {
 
 namespace {
@@ -10,10 +12,20 @@ namespace {
 class Row
 {
 public:
-    // True when the row ends with this line.
-    bool feed(QStringView line)
+    // True when the row ends with this line; a line given in pieces is fed
+    // each, lineEnds with its last.
+    bool feed(QStringView line, bool lineEnds = true)
     {
         qsizetype at = 0;
+        // A quote closed the piece before: a second one is a quote in the text.
+        if (std::exchange(m_quoteEndedPiece, false)) {
+            if (!line.isEmpty() && line.front() == QLatin1Char('"')) {
+                m_field.append(QLatin1Char('"'));
+                at = 1;
+            } else {
+                m_quoted = false;
+            }
+        }
         while (at < line.size()) {
             if (m_quoted) {
                 const qsizetype quote = line.indexOf(QLatin1Char('"'), at);
@@ -26,6 +38,8 @@ public:
                 if (at < line.size() && line.at(at) == QLatin1Char('"')) {
                     m_field.append(QLatin1Char('"'));
                     ++at;
+                } else if (at == line.size() && !lineEnds) {
+                    m_quoteEndedPiece = true;
                 } else {
                     m_quoted = false;
                 }
@@ -54,6 +68,8 @@ public:
                 m_fieldStarted = false;
             }
         }
+        if (!lineEnds)
+            return false;
         if (m_quoted) {
             m_field.append(QLatin1Char('\n'));
             return false;
@@ -76,27 +92,30 @@ private:
     QString m_field;
     bool m_quoted = false;
     bool m_fieldStarted = false;
+    bool m_quoteEndedPiece = false;
 };
 
 } // namespace
 
-bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row)
+bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row)
 {
     lines.cutInTheMiddle();
+    lines.inPieces();
     Row current;
     bool pending = false;
     while (lines.next()) {
         pending = true;
-        if (!current.feed(lines.line()))
+        if (!current.feed(lines.line(), !lines.lineGoesOn()))
             continue;
         pending = false;
-        const QStringList fields = current.take();
+        QStringList fields = current.take();
         if (fields.size() == 1 && fields.first().isEmpty())
             continue; // a blank line
         row(fields);
     }
     if (pending) {
-        row(current.take());
+        QStringList fields = current.take();
+        row(fields);
         return false;
     }
     return true;

@@ -13,7 +13,7 @@ namespace CsvTable {
 
 // Every row of the lines in turn, blank lines left out; a quote left open
 // runs to the end, and then the table reads less than it holds: false.
-bool forEachRow(TextLines &lines, const std::function<void(const QStringList &)> &row);
+bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row);
 
 } // namespace CsvTable
 

@@ -93,13 +93,15 @@ void readCsv(TextLines &lines, ChatBuilder &builder, const QString &path, const 
 {
     const QString folder = QFileInfo(path).absolutePath();
     bool header = true;
-    builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](const QStringList &row) {
+    lines.lastPass();
+    builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](QStringList &row) {
         if (std::exchange(header, false) || row.size() < 4)
             return;
         QList<Transcript::Attachment> attachments;
         for (const QString &url : row.value(4).split(QLatin1Char(','), Qt::SkipEmptyParts))
             attachments.append(attachment(url.trimmed(), {}, root, folder));
-        builder.add(csvTime(row.at(2)), withoutDiscriminator(row.at(1)), row.at(3), attachments);
+        // The text is handed over: it may be as long as the file.
+        builder.add(csvTime(row.at(2)), withoutDiscriminator(row.at(1)), std::move(row[3]), attachments);
     });
     // The exporter names files "Guild - Category - channel [id].csv".
     static const QRegularExpression id(QStringLiteral(R"(\s*\[\d+\]$)"));
@@ -124,7 +126,7 @@ bool DiscordReader::recognises(const QByteArray &head) const
 
 QList<ChatLogReader::Chat> DiscordReader::read(const QString &path, Context &context) const
 {
-    const QByteArray bytes = ChatFile::bytes(path);
+    QByteArray bytes = ChatFile::bytes(path);
     ChatBuilder builder(context.detail);
     if (ChatFile::firstChar(bytes) == '{') {
         const auto tree = JsonTree::parse(bytes);
@@ -132,7 +134,8 @@ QList<ChatLogReader::Chat> DiscordReader::read(const QString &path, Context &con
             throw Failure(ChatFile::damaged(path));
         readJson(tree->root(), builder, context.root, QFileInfo(path).absolutePath());
     } else {
-        TextLines lines(bytes);
+        // The lines alone hold the file, letting go of what they have read.
+        TextLines lines(std::move(bytes));
         readCsv(lines, builder, path, context.root);
     }
     return builder.takeAsOnlyChat();

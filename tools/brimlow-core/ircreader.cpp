@@ -13,6 +13,9 @@ namespace Brimlow {
 
 namespace {
 
+// More of a line than any day, time and nick before its text.
+constexpr qsizetype StartOfALine = 1 << 20;
+
 // Nick prefixes of channel modes: op, voice, half-op, owner, admin.
 QStringView plainNick(QStringView nick)
 {
@@ -128,9 +131,15 @@ struct Line
     // A line dircproxy wrote: freenode's identify-msg mark may begin its text.
     bool mayBeMarked = true;
 
-    QString message() const
+    // The text, a long one taken from the line rather than copied.
+    QString message(TextLines &lines) const
     {
-        return action ? QLatin1Char('*') + text.toString() + QLatin1Char('*') : text.toString();
+        QString message = lines.take(text);
+        if (action) {
+            message.prepend(QLatin1Char('*'));
+            message.append(QLatin1Char('*'));
+        }
+        return message;
     }
 };
 
@@ -421,12 +430,17 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     DayWalk count { named, namedYear };
     int talk = 0;
     int marked = 0;
-    count.run(lines, [&](const Line &line) {
-        if (line.month > 0 && !line.action && line.mayBeMarked) {
-            ++talk;
-            marked += hasIdentifyMark(line.text) ? 1 : 0;
-        }
-    });
+    {
+        // It looks at the starts of lines alone: a message of one long line
+        // isn't decoded whole until it is read.
+        const TextLines::LongLinesCut linesCut(StartOfALine);
+        count.run(lines, [&](const Line &line) {
+            if (line.month > 0 && !line.action && line.mayBeMarked) {
+                ++talk;
+                marked += hasIdentifyMark(line.text) ? 1 : 0;
+            }
+        });
+    }
     const bool identifyMarks = marked * 2 > talk;
     QDate start = named;
     if (!named.isValid() && !count.headerSeen && lastDay.isValid())
@@ -440,14 +454,17 @@ QList<ChatLogReader::Chat> IrcReader::parse(
 
     ChatBuilder builder(detail);
     DayWalk walk { start, startYear };
+    lines.lastPass();
     walk.run(lines, [&](Line line) {
         if (!line.day.isValid())
             return;
         if (identifyMarks && line.month > 0 && !line.action && line.mayBeMarked && hasIdentifyMark(line.text))
             line.text = line.text.mid(1);
+        // The nick is read before the line's text is taken.
+        const QString nick = line.nick.toString();
         builder.add(ChatTime::fromFields(line.day.year(), line.day.month(), line.day.day(), line.hour,
                         line.minute, line.second),
-            line.nick.toString(), line.message());
+            nick, line.message(lines));
     });
     builder.chat().transcript.name = channelIn(QFileInfo(fileName).fileName());
     if (builder.chat().transcript.name.isEmpty())

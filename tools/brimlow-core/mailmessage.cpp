@@ -28,8 +28,9 @@ struct Headers
     }
 };
 
-// The header block and the body; folded header lines unfolded.
-std::pair<Headers, QByteArray> split(const QByteArray &raw)
+// The header block and where the body starts; folded header lines
+// unfolded.
+std::pair<Headers, qsizetype> split(const QByteArray &raw)
 {
     // The headers end at the first blank line, LF or CRLF; a CRLF one
     // counts only where it comes first, so the body is never searched.
@@ -69,7 +70,7 @@ std::pair<Headers, QByteArray> split(const QByteArray &raw)
         headers.fields.append({ line.first(colon).trimmed().toByteArray().toLower(),
             line.sliced(colon + 1).trimmed().toByteArray() });
     }
-    return { headers, raw.mid(bodyAt) };
+    return { headers, bodyAt };
 }
 
 // A parameter of a header value: boundary="…", charset=utf-8, filename*=…
@@ -178,14 +179,15 @@ struct Walker
     qsizetype namedAt = -1; // its place among the attachments
     qsizetype longest = -1; // bytes of a part read at most; -1 for all
 
+    // Handed over, not copied: a mail's text may be as long as the mailbox.
     QString body()
     {
         if (plain.isEmpty() && html.isEmpty() && namedAt >= 0) {
             attachments.removeAt(namedAt);
             namedAt = -1;
-            return namedText;
+            return std::move(namedText);
         }
-        return plain.isEmpty() ? html : plain;
+        return std::move(plain.isEmpty() ? html : plain);
     }
 
     void walk(const Headers &headers, const QByteArray &body, int depth)
@@ -206,8 +208,9 @@ struct Walker
                     break; // the closing delimiter
                 const qsizetype next = body.indexOf("\n" + delimiter, start);
                 const QByteArray part = body.mid(start, next < 0 ? -1 : next - start);
-                const auto [partHeaders, partBody] = split(part.mid(part.indexOf('\n') + 1));
-                walk(partHeaders, partBody, depth + 1);
+                const QByteArray inner = part.mid(part.indexOf('\n') + 1);
+                const auto [partHeaders, partBodyAt] = split(inner);
+                walk(partHeaders, inner.mid(partBodyAt), depth + 1);
                 at = next < 0 ? -1 : next + 1;
             }
             return;
@@ -227,7 +230,11 @@ struct Walker
             if (html.isEmpty())
                 html = HtmlScanner::plainText(decodeCharset(content, parameter(contentType, "charset")));
         } else if (type.startsWith("image/")) {
-            attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), content });
+            // A photo outlives the mail: never a view into it.
+            const QByteArray photo = content.constData() == body.constData()
+                ? QByteArray(content.constData(), content.size())
+                : content;
+            attachments.append({ MediaKind::photo(), MailMessage::decodeWords(fileName), photo });
         } else if (attached) {
             const bool text = type.isEmpty() || type == "text/plain" || type == "text/html";
             if (text && namedAt < 0 && !disposition.trimmed().toLower().startsWith("attachment")) {
@@ -344,14 +351,14 @@ QString MailMessage::timeOf(const QString &date)
         found.capturedView(6).toInt(), offset);
 }
 
-QString MailMessage::newText(const QString &body)
+QString MailMessage::newText(QString body)
 {
     static const QRegularExpression attribution(
         QStringLiteral(R"(^(On\s.+wrote:|Am\s.+schrieb.*:|Le\s.+a écrit\s?:)\s*$)"));
     static const QRegularExpression separator(
         QStringLiteral(R"(^(-{2,}\s*(Original Message|Forwarded message)\s*-{2,}|_{20,})\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
-    QString text = body;
+    QString text = std::move(body);
     if (text.contains(QLatin1Char('\r')))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // Most mails quote nothing and sign nothing: they are taken whole.
@@ -361,7 +368,7 @@ QString MailMessage::newText(const QString &body)
         && !text.contains(QLatin1String(" wrote:")) && !text.contains(QLatin1String("schrieb"))
         && !text.contains(QLatin1String("a écrit")) && !text.contains(QLatin1String("\n--"))
         && !text.contains(QLatin1String("\n__")))
-        return text.trimmed();
+        return std::move(text).trimmed();
     const QList<QStringView> lines = QStringView(text).split(QLatin1Char('\n'));
     QString kept;
     bool anyKept = false;
@@ -393,7 +400,9 @@ QString MailMessage::newText(const QString &body)
 
 std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype longestPart)
 {
-    const auto [headers, body] = split(raw);
+    const auto [headers, bodyAt] = split(raw);
+    // A view: a mail's body may be as long as the mailbox.
+    const QByteArray body = QByteArray::fromRawData(raw.constData() + bodyAt, raw.size() - bodyAt);
     MailMessage mail;
     const auto from = addressesIn(decodeWords(headers.value("from")));
     if (from.isEmpty())

@@ -39,7 +39,7 @@ struct MailMessage
     static QString timeOf(const QString &date);
     // The text a person wrote, without the quoted mail below it or a
     // signature.
-    static QString newText(const QString &body);
+    static QString newText(QString body);
 };
 
 } // namespace Brimlow

@@ -96,9 +96,9 @@ public:
             QString text = textOf(message["text"]);
             // A poll keeps its question, marked as one.
             if (const QString question = textOf(message["poll"]["question"]).trimmed();
-                text.trimmed().isEmpty() && !question.isEmpty())
+                QStringView(text).trimmed().isEmpty() && !question.isEmpty())
                 text = pollMark + question;
-            if (!builder.add(timeOf(message), from, text, attachments))
+            if (!builder.add(timeOf(message), from, std::move(text), attachments))
                 continue;
             const bool owned = !m_ownerId.isEmpty()
                 ? fromId == m_ownerId

@@ -11,6 +11,20 @@ namespace {
 
 qsizetype longestLine = -1; // bytes decoded of a line at most; -1 for all
 
+// On the last pass, a line longer than this is decoded in pieces, an
+// eighth of the line or this at least, and let go of; a part of a line
+// this long is taken, not copied.
+constexpr qsizetype LongLine = 256 << 10;
+constexpr qsizetype LongPart = 64 << 10;
+
+// Not inside a character of bytes.
+qsizetype backToACharacter(QByteArrayView bytes, qsizetype at)
+{
+    while (at > 0 && (uchar(bytes.at(at)) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
 } // namespace
 
 TextLines::LongLinesCut::LongLinesCut(qsizetype bytes)
@@ -22,8 +36,8 @@ TextLines::LongLinesCut::~LongLinesCut()
     longestLine = m_before;
 }
 
-TextLines::TextLines(const QByteArray &bytes, Fallback fallback)
-    : m_bytes(bytes)
+TextLines::TextLines(QByteArray bytes, Fallback fallback)
+    : m_bytes(std::move(bytes))
     , m_decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
     , m_fallback(fallback)
 {
@@ -40,6 +54,10 @@ TextLines::TextLines(const QString &text)
 
 bool TextLines::next()
 {
+    if (m_pieceEnd >= 0) {
+        nextPiece();
+        return true;
+    }
     const qsizetype size = m_bytes.size();
     if (m_at >= size)
         return false;
@@ -56,17 +74,11 @@ bool TextLines::next()
     QByteArrayView bytes(data + m_at, end - m_at);
     QByteArray ends;
     if (longestLine >= 0 && bytes.size() > longestLine) {
-        // Not inside a character.
-        const auto backToACharacter = [&](qsizetype at) {
-            while (at > 0 && (uchar(bytes.at(at)) & 0xC0) == 0x80)
-                --at;
-            return at;
-        };
-        qsizetype cut = backToACharacter(m_middle ? longestLine / 2 : longestLine);
+        qsizetype cut = backToACharacter(bytes, m_middle ? longestLine / 2 : longestLine);
         if (!m_middle) {
             bytes = bytes.first(cut);
         } else {
-            qsizetype resume = backToACharacter(bytes.size() - longestLine / 2);
+            qsizetype resume = backToACharacter(bytes, bytes.size() - longestLine / 2);
             while (cut > 0 && bytes.at(cut - 1) == '"')
                 --cut;
             while (resume < bytes.size() && bytes.at(resume) == '"')
@@ -74,6 +86,14 @@ bool TextLines::next()
             ends = bytes.first(cut).toByteArray().append(bytes.sliced(resume));
             bytes = ends;
         }
+    } else if (m_pieces && m_fallback == Fallback::Replacement && bytes.size() > LongLine) {
+        m_pieceEnd = end;
+        m_pieceAfter = after;
+        nextPiece();
+        return true;
+    } else if (m_lastPass && bytes.size() > LongLine && m_bytes.isDetached()) {
+        decodeLettingGo(end, after);
+        return true;
     }
     m_at = after;
     m_line.resize(bytes.size());
@@ -85,6 +105,100 @@ bool TextLines::next()
             m_line = ChatFile::fromWindows1252(bytes);
     }
     return true;
+}
+
+void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
+{
+    m_line.resize(end - m_at);
+    QChar *out = m_line.data();
+    bool windows1252 = false;
+    const qsizetype pieceSize = qMax(LongLine, (end - m_at) / 8);
+    while (m_at < end) {
+        const QByteArrayView rest(m_bytes.constData() + m_at, end - m_at);
+        qsizetype size = rest.size() > pieceSize ? backToACharacter(rest, pieceSize) : rest.size();
+        if (size == 0)
+            size = pieceSize;
+        const QByteArrayView piece = rest.first(size);
+        if (!windows1252) {
+            QChar *const before = out;
+            out = m_decoder.appendToBuffer(out, piece);
+            if (m_decoder.hasError()) {
+                m_decoder.resetState();
+                if (m_fallback == Fallback::Windows1252) {
+                    // The whole line is read as Windows-1252, one character
+                    // a byte: what was read as UTF-8 before this piece is
+                    // its bytes again.
+                    windows1252 = true;
+                    const QByteArray read = QStringView(m_line.constData(), before).toUtf8();
+                    out = m_line.data();
+                    for (const QByteArrayView bytes : { QByteArrayView(read), piece }) {
+                        const QString text = ChatFile::fromWindows1252(bytes);
+                        out = std::copy(text.cbegin(), text.cend(), out);
+                    }
+                }
+            }
+        } else {
+            const QString text = ChatFile::fromWindows1252(piece);
+            out = std::copy(text.cbegin(), text.cend(), out);
+        }
+        // Once the bytes read are a third of those held, what is left of
+        // the file moves to bytes of its own and they are let go of: in
+        // all, no byte is copied more than twice.
+        m_at += size;
+        if (m_at * 2 >= m_bytes.size() - m_at) {
+            m_bytes = m_bytes.sliced(m_at);
+            end -= m_at;
+            after -= m_at;
+            m_at = 0;
+            m_start = 0;
+        }
+    }
+    m_at = after;
+    m_line.truncate(out - m_line.constData());
+}
+
+void TextLines::nextPiece()
+{
+    const QByteArrayView rest(m_bytes.constData() + m_at, m_pieceEnd - m_at);
+    qsizetype size = rest.size() > LongLine ? backToACharacter(rest, LongLine) : rest.size();
+    if (size == 0)
+        size = LongLine;
+    const QByteArrayView piece = rest.first(size);
+    m_line.resize(size);
+    const QChar *written = m_decoder.appendToBuffer(m_line.data(), piece);
+    m_line.truncate(written - m_line.constData());
+    m_decoder.resetState();
+    m_at += size;
+    if (m_at >= m_pieceEnd) {
+        m_at = m_pieceAfter;
+        m_pieceEnd = -1;
+    }
+    letGoOfWhatWasRead();
+}
+
+void TextLines::letGoOfWhatWasRead()
+{
+    if (!m_lastPass || m_at * 2 < m_bytes.size() - m_at || !m_bytes.isDetached())
+        return;
+    m_bytes = m_bytes.sliced(m_at);
+    if (m_pieceEnd >= 0) {
+        m_pieceEnd -= m_at;
+        m_pieceAfter -= m_at;
+    }
+    m_at = 0;
+    m_start = 0;
+}
+
+QString TextLines::take(QStringView part)
+{
+    const QChar *line = m_line.constData();
+    if (part.size() < LongPart || part.data() < line || part.data() + part.size() > line + m_line.size())
+        return part.toString();
+    const qsizetype from = part.data() - line;
+    QString text = std::move(m_line);
+    text.truncate(from + part.size());
+    text.remove(0, from);
+    return text;
 }
 
 } // namespace Brimlow

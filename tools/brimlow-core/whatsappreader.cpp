@@ -16,6 +16,8 @@ namespace {
 constexpr int LinesToRecognise = 50;
 // Enough for the headers of any chat's start, however long its messages.
 constexpr int LinesToLearnHeadersFrom = 5000;
+// More of a line than its header and any notice.
+constexpr qsizetype StartOfALine = 1 << 20;
 
 bool isMark(QChar c)
 {
@@ -154,7 +156,7 @@ public:
         , m_chat(detail)
     { }
 
-    void add(const RawMessage &raw)
+    void add(RawMessage &raw)
     {
         const bool firstLine = std::exchange(m_firstLine, false);
         const qsizetype colon = raw.rest.indexOf(QLatin1String(": "));
@@ -162,7 +164,9 @@ public:
         QString first;
         if (colon >= 0) {
             sender = raw.rest.left(colon);
-            first = raw.rest.mid(colon + 2);
+            // A long text is cut out of the line in place, not copied.
+            first = std::move(raw.rest);
+            first.remove(0, colon + 2);
         } else if (raw.rest.endsWith(QLatin1Char(':'))) {
             sender = raw.rest.chopped(1);
         } else {
@@ -178,7 +182,8 @@ public:
 
         // The iPhone app starts group events and file lines with a mark.
         const bool marked = !first.isEmpty() && isMark(first.front());
-        const QString plainFirst = marked ? withoutMarks(first).trimmed() : first;
+        // (Made only when marked, so that first alone holds a long text.)
+        QString plainFirst = marked ? withoutMarks(first).trimmed() : QString();
         // It writes its notices under the chat's own name: a group's, as
         // found above, and the encryption notice, first in the chat, which
         // in every language says that not even WhatsApp can read them.
@@ -204,7 +209,7 @@ public:
 
         QList<Transcript::Attachment> attachments;
         QString text;
-        const auto attached = WhatsAppNotices::attachment(withoutMarks(first).trimmed());
+        const auto attached = WhatsAppNotices::attachment(QStringView(withoutMarks(first)).trimmed());
         qsizetype firstMore = 0;
         if (attached) {
             attachments.append({ attached->kind, located(attached->fileName), {} });
@@ -215,7 +220,7 @@ public:
                 && withoutMarks(raw.more.first()).trimmed() == attached->fileName)
                 firstMore = 1;
         } else {
-            text = marked ? plainFirst : first;
+            text = std::move(marked ? plainFirst : first);
         }
         for (qsizetype i = firstMore; i < raw.more.size(); ++i) {
             if (!text.isEmpty() || i > firstMore)
@@ -223,9 +228,9 @@ public:
             text.append(raw.more.at(i));
         }
         text = WhatsAppNotices::withoutEditedMark(text);
-        if (!attached && WhatsAppNotices::isDeleted(withoutMarks(text).trimmed()))
+        if (!attached && WhatsAppNotices::isDeleted(QStringView(withoutMarks(text)).trimmed()))
             return;
-        m_chat.add(raw.at, sender, text, attachments);
+        m_chat.add(raw.at, sender, std::move(text), attachments);
         m_wrote = true;
     }
 
@@ -352,39 +357,46 @@ QList<ChatLogReader::Chat> WhatsAppReader::read(const QString &path, Context &co
 
 QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString &folder, Detail detail)
 {
-    const Headers headers(lines);
-    // The date order and the group's name come from every line, before any
-    // is read.
+    std::optional<Headers> headers;
     WhatsAppDateOrder dates;
     GroupName groupName;
-    while (lines.next()) {
-        const auto line = headers.match(lines.line());
-        if (line)
-            dates.add(*line);
-        groupName.add(line, lines.line());
+    {
+        // These passes look at the starts of lines alone: a message of one
+        // long line isn't decoded whole until it is read.
+        const TextLines::LongLinesCut linesCut(StartOfALine);
+        headers.emplace(lines);
+        // The date order and the group's name come from every line, before
+        // any is read.
+        while (lines.next()) {
+            const auto line = headers->match(lines.line());
+            if (line)
+                dates.add(*line);
+            groupName.add(line, lines.line());
+        }
     }
     const WhatsAppLine::DateOrder order = dates.order();
 
     lines.rewind();
+    lines.lastPass();
     Builder builder(folder, detail, groupName.name());
     std::optional<RawMessage> current;
     while (lines.next()) {
         const QStringView line = lines.line();
-        const auto head = headers.match(line);
+        const auto head = headers->match(line);
         const QString at = head ? head->timestamp(order) : QString();
         if (at.isEmpty()) {
             if (current)
-                current->more.append(line.toString());
+                current->more.append(lines.take(line));
         } else if (current && !head->namesSender()) {
             if (head->delimiter != WhatsAppLine::Delimiter::Bracket)
                 current->loose.append({ current->more.size(), at, line.size() - head->rest.size() });
-            current->more.append(line.toString());
+            current->more.append(lines.take(line));
         } else {
             if (current) {
                 settleLooseLines(*current, at);
                 builder.add(*current);
             }
-            current = RawMessage { at, head->rest.toString(), {}, {} };
+            current = RawMessage { at, lines.take(head->rest), {}, {} };
         }
     }
     if (current) {

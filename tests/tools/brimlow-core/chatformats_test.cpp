@@ -277,6 +277,32 @@ TEST(ChatFormats, KakaoTalkInEnglishWithLinesThatContinueAMessage)
     EXPECT_EQ(chat.messages.at(2).attachments.first().kind, "photo");
 }
 
+// Rows of texts longer than a line is read in at once, each shifted by a
+// byte more, so that a doubled quote, a character of several bytes and a
+// surrogate pair each fall where the reading breaks off in one of them.
+TEST(ChatFormats, KakaoTalkCsvReadsLongQuotedTextsWholeWhereverTheirBytesFall)
+{
+    QString words;
+    while (words.size() < 400'000)
+        words += QStringLiteral("ab \"é\" 😀 ");
+    words += QStringLiteral("end");
+    QString csv = QStringLiteral("Date,User,Message\n");
+    QStringList expected;
+    for (int shift = 0; shift < 16; ++shift) {
+        const QString text = QString(shift, QLatin1Char('x')) + words;
+        csv += QStringLiteral("2024-03-05 21:%1:00,\"Sam\",\"").arg(10 + shift)
+            + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QStringLiteral("\"\n");
+        expected.append(text);
+    }
+    TextLines lines(csv);
+    const auto chats = KakaoTalkReader::parse(lines);
+    ASSERT_EQ(chats.size(), 1);
+    const QStringList read = texts(chats.first().transcript);
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_TRUE(read.at(i) == expected.at(i)) << "row " << i;
+}
+
 TEST(ChatFormats, LineAndKakaoTalkNameAOneToOneChatAfterThePersonOnly)
 {
     const QString line = QStringLiteral("2024/03/05(Tue)\n21:14\tSam Rivera\they\n21:15\tRobin\thi\n");

@@ -596,11 +596,12 @@ QList<Shape> googleChatInOtherLanguages()
 QList<Shape> messagesOfOneLongLine()
 {
     // Three megabytes on one line, its quotes, escapes and characters of
-    // more than a byte all along it, where a line or a text cut short
+    // more than a byte (of two UTF-16 units, one across the 65,536th)
+    // all along it, where a line or a text cut short or read in pieces
     // would break.
     QString words;
     while (words.size() < (3 << 20) / 8)
-        words += QStringLiteral("abc \"é\" ");
+        words += QStringLiteral("abc \"é\" 😀 ");
     words += QStringLiteral("end");
     QString escapedJson = words;
     escapedJson.replace(QLatin1String("\""), QLatin1String("\\\""))
@@ -618,6 +619,17 @@ QList<Shape> messagesOfOneLongLine()
     const Chat telegram { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), {},
         { "Aino Virtanen | 2019-12-24T09:05:00 | Hei!", "Mikko Laine | 2019-12-24T09:06:00 | " + words,
             "Aino Virtanen | 2019-12-24T09:07:00 | Pitkä viesti!" } };
+    // An IRC log of old, whose lines are UTF-8 or, as a whole,
+    // Windows-1252: one of each, the Windows-1252 one found out only far
+    // into the line.
+    const QString fromWindows1252 = QString::fromLatin1(words.toUtf8())
+                                        .replace(QChar(0x80), QChar(0x20AC))
+                                        .replace(QChar(0x98), QChar(0x2DC))
+                                        .replace(QChar(0x9F), QChar(0x178))
+        + QStringLiteral(" €");
+    const Chat irc { QStringLiteral("#kavine"), QStringLiteral("rasa"), QStringLiteral("rasa"),
+        { "tomas | 2004-12-24T09:05:00 | " + words, "rasa | 2004-12-24T09:06:00 | " + fromWindows1252,
+            "tomas | 2004-12-24T09:07:00 | ačiū!" } };
     const auto telegramMessage = [](int id, const QString &at, const QString &from, const QString &text) {
         const QDateTime time = QDateTime::fromString(at + QLatin1Char('Z'), Qt::ISODate);
         return QStringLiteral(
@@ -651,6 +663,10 @@ QList<Shape> messagesOfOneLongLine()
                     + QStringLiteral(", ")
                     + telegramMessage(3, "2019-12-24T09:07:00", "Aino Virtanen", "Pitkä viesti!")
                     + QStringLiteral("]}\n")) },
+        { QStringLiteral("IRC, messages of one long line in UTF-8 and in Windows-1252"), { irc },
+            ChatExports::fileWriter(QStringLiteral("#kavine.log"),
+                "--- Log opened Fri Dec 24 09:00:00 2004\n09:05 < tomas> " + words.toUtf8()
+                    + "\n09:06 < rasa> " + words.toUtf8() + " \x80\n09:07 < tomas> a\xC4\x8Di\xC5\xAB!\n") },
     };
 }
 
