@@ -48,6 +48,9 @@ packages=(
   libheif-dev librsvg2-bin xdg-utils desktop-file-utils appstream
   # the desktop's accessibility bus, to read the window as a screen reader does
   at-spi2-core python3-pyatspi
+  # the C library's locales, for running the app as a British or German
+  # user does (generated below)
+  locales
 )
 
 # `setup.sh --look` also installs what a person needs to look at the ebook as
@@ -75,6 +78,15 @@ if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -q
   "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The locales a person walks the app in besides the default one: the C
+# library warns without them (Qt reads the names from the environment).
+for loc in en_GB de_DE; do
+  if ! locale -a 2>/dev/null | grep -qi "^${loc}\.utf-\?8$"; then
+    echo "setup: generating the locale ${loc}.UTF-8"
+    "${sudo_cmd[@]}" localedef -i "$loc" -f UTF-8 "${loc}.UTF-8"
+  fi
+done
 
 # npm packages: the typst engine for the typst front, and the fonts that
 # Debian does not package. Installed from the lock files, only when missing.

@@ -4,6 +4,7 @@
 #include "bookhomeparts.h"
 #include "bookhomeview.h"
 #include "ordersheet.h"
+#include "project/forgetting.h"
 #include "project/project.h"
 #include "ui/desktop.h"
 #include "ui/errors.h"
@@ -107,10 +108,14 @@ QWidget *BookHomeView::buildKeeping()
     auto *block = new QWidget;
     auto *column = BookHomeParts::column(block, 6);
     column->addWidget(BookHomeParts::heading(QStringLiteral("Your messages"), block));
-    column->addWidget(Style::label(
-        QStringLiteral("This conversation stays on this computer, so your next book, or "
-                       "next year's, starts in seconds. Nothing from it has left your computer."),
-        Style::Text::Callout, Style::Tone::Secondary, block));
+    // A book kept from a forgotten source has no conversation left to
+    // start another from: only its own copy of the messages.
+    const QString said = Forgetting::isKept(m_project->folder())
+        ? QStringLiteral("The conversation this book was made from is forgotten; the book keeps its own "
+                         "copy on this computer. Nothing from it has left your computer.")
+        : QStringLiteral("This conversation stays on this computer, so your next book, or "
+                         "next year's, starts in seconds. Nothing from it has left your computer.");
+    column->addWidget(Style::label(said, Style::Text::Callout, Style::Tone::Secondary, block));
     m_delete = new QPushButton(QStringLiteral("Delete This Book and Its Messages…"), block);
     Style::setLink(m_delete);
     Style::setDestructive(m_delete);

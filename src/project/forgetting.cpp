@@ -277,6 +277,11 @@ QCoro::Task<void> resume()
     }
 }
 
+bool isKept(const QString &folder)
+{
+    return QFileInfo::exists(folder + QLatin1Char('/') + recordName);
+}
+
 void dropKept(const Conversation &conversation)
 {
     for (const QString &prefix : settingPrefixes)

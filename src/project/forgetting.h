@@ -34,6 +34,9 @@ QCoro::Task<void> resume();
 // order of their folders' names.
 QList<Conversation> kept();
 
+// Whether the book in folder is one kept from a forgotten source.
+bool isKept(const QString &folder);
+
 // A kept book was deleted: the settings of its conversation go as well,
 // since its source is gone and nothing reads them any more.
 void dropKept(const Conversation &conversation);

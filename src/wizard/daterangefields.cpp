@@ -7,7 +7,9 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -32,9 +34,45 @@ QString fieldFormat(const QLocale &locale)
     return format;
 }
 
+// A date field typed into as a date is written, left to right with its
+// separators, from where a click left the cursor. A digit typed in front
+// of a part's digits (its day, month or year) replaces that part, as it
+// does when Tab selects it: a plain field puts it in front, "314/05/2024",
+// refuses that and keeps the day it showed. And a separator typed after a
+// part that filled up, once the field has moved on to the next part by
+// itself, is the one the field already passed: a plain field moves on
+// again, skipping the month and dropping a day past the range's end
+// typed on the way ("31" of "31/08" while it still shows December).
+class TypedDateEdit : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = lineEdit()->text();
+        const QString typed = event->text();
+        const bool digit = typed.size() == 1 && typed.front().isDigit();
+        const int at = lineEdit()->cursorPosition();
+        const int start = lineEdit()->selectionStart();
+        const bool afterDigit = std::exchange(m_afterDigit, digit);
+        if (digit && !lineEdit()->hasSelectedText() && at < text.size() && text.at(at).isDigit())
+            setSelectedSection(currentSection());
+        else if (typed.size() == 1 && afterDigit && start > 0 && text.at(start - 1) == typed.front()) {
+            event->accept();
+            return;
+        }
+        QDateEdit::keyPressEvent(event);
+    }
+
+private:
+    bool m_afterDigit = false;
+};
+
 QDateEdit *dateField(QWidget *parent)
 {
-    auto *field = new QDateEdit(parent);
+    auto *field = new TypedDateEdit(parent);
     field->setCalendarPopup(true);
     // Only a finished day counts: typing "1" on the way to "12" must not
     // write a day the user never chose.

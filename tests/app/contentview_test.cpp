@@ -503,6 +503,10 @@ TEST_F(ContentViewTest, ForgettingASourceLeavesOnlyItsMadeBooksListedOpenedAndDe
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view->detail() == Detail::Book; }));
     EXPECT_EQ(qobject_cast<BookFlow *>(view->detailWidget())->mode(), BookFlow::Mode::Home);
     EXPECT_EQ(view->title(), "You & Kim");
+    // Its page no longer promises a next book from the conversation.
+    const QStringList said = TestSupport::visibleTexts(view->detailWidget());
+    EXPECT_FALSE(said.filter("starts in seconds").size()) << said.join('|').toStdString();
+    EXPECT_EQ(said.filter("is forgotten; the book keeps its own copy on this computer.").size(), 1);
 
     view->project()->deleteEverything();
     view->bookDeleted();

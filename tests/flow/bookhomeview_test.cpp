@@ -79,11 +79,14 @@ TEST_F(BookHomeViewTest, ShowsTheBookItsFactsAndTheAddonsOfTheThreeGroups)
     ASSERT_TRUE(settled(*view));
 
     const QStringList texts = visibleTexts(view.get());
-    for (const char *text : { "You & Sam", "March 1, 2024 – March 6, 2024", "Messages", "6", "Pages",
-             "Binding", "Paperback", "Shipping", "Economy", "Make it yours", "Names in the book", "Pat & Sam",
-             "Add a page of your own", "Find a moment", "Photo edition", "Add to it", "IN THE BOOK",
-             "ALONGSIDE IT", "MADE FROM A MOMENT", "Colour pages", "Voice notes", "Soon", "Your messages",
-             "Delete This Book and Its Messages…" })
+    for (const char *text :
+        { "You & Sam", "March 1, 2024 – March 6, 2024", "Messages", "6", "Pages", "Binding", "Paperback",
+            "Shipping", "Economy", "Make it yours", "Names in the book", "Pat & Sam",
+            "Add a page of your own", "Find a moment", "Photo edition", "Add to it", "IN THE BOOK",
+            "ALONGSIDE IT", "MADE FROM A MOMENT", "Colour pages", "Voice notes", "Soon", "Your messages",
+            "Delete This Book and Its Messages…",
+            "This conversation stays on this computer, so your next book, or next year's, starts in seconds. "
+            "Nothing from it has left your computer." })
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
     // Outside the three groups, nothing is offered.
     EXPECT_FALSE(texts.contains(QStringLiteral("Gift box")));

@@ -184,9 +184,11 @@ TEST_F(RangeSteps, DatesShowAndTypeInTheLocalesOrder)
         const char *to;
         const char *shownTo;
     };
-    for (const Case &c : { Case { "en_GB", "01/01/2023", "02032023", "15042024", "15/04/2024" },
-             Case { "de_DE", "01.01.2023", "02032023", "15042024", "15.04.2024" },
-             Case { "en_US", "1/1/2023", "03022023", "4152024", "4/15/2024" } }) {
+    // The last day is 14 May 2024: typing "31" or "12" first passes through
+    // a day after it, on the way to 31 December 2023.
+    for (const Case &c : { Case { "en_GB", "01/01/2023", "02032023", "31122023", "31/12/2023" },
+             Case { "de_DE", "01.01.2023", "02032023", "31122023", "31.12.2023" },
+             Case { "en_US", "1/1/2023", "03022023", "12312023", "12/31/2023" } }) {
         const TestSupport::ScopedLocale scoped { QLocale(QString::fromLatin1(c.locale)) };
         WizardModel chosen(bookOpen.project, WizardModel::Resuming::No);
         DateRangeFields fields(&chosen);
@@ -205,7 +207,19 @@ TEST_F(RangeSteps, DatesShowAndTypeInTheLocalesOrder)
         QTest::keyClicks(to, QString::fromLatin1(c.to));
         EXPECT_EQ(to->text(), QString::fromLatin1(c.shownTo)) << c.locale;
         QTest::keyClick(to, Qt::Key_Tab);
-        EXPECT_EQ(chosen.to(), QStringLiteral("2024-04-15")) << c.locale;
+        EXPECT_EQ(chosen.to(), QStringLiteral("2023-12-31")) << c.locale;
+        // Clicked into, as the last day shows, and typed over with its
+        // separators; then a date past the last day, taken as the last day.
+        for (const auto &[typed, day] : { std::pair { QString::fromLatin1(c.shownTo), "2023-12-31" },
+                 { QString::fromLatin1(c.shownTo).chopped(1) + QLatin1Char('4'), "2024-05-14" } }) {
+            chosen.setTo(QStringLiteral("2024-05-14"));
+            fields.setFocus();
+            to->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(to, Qt::Key_Home);
+            QTest::keyClicks(to, typed);
+            QTest::keyClick(to, Qt::Key_Return);
+            EXPECT_EQ(chosen.to(), QString::fromLatin1(day)) << c.locale << " " << typed.toStdString();
+        }
     }
 }
 
