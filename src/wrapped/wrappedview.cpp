@@ -114,7 +114,8 @@ WrappedView::WrappedView(
     connect(m_filmstrip, &WrappedFilmstrip::inclusionRequested, this, &WrappedView::include);
     // Cards counted again for a year are made after the rest of the screen:
     // Tab goes through them where they read again.
-    connect(m_filmstrip, &WrappedFilmstrip::controlsChanged, this, [this] { KeyboardFocus::orderAsRead(this); });
+    connect(
+        m_filmstrip, &WrappedFilmstrip::controlsChanged, this, [this] { KeyboardFocus::orderAsRead(this); });
     // The code on the cards and the link in the caption come with the standing.
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &WrappedView::refresh);
     refresh();
