@@ -541,6 +541,9 @@ QMenu *ConversationList::sectionMenu(const QString &sourceId)
     const std::optional<Source> source = m_model->source(m_model->sectionIndex(sourceId));
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Opened from the section's header, not from a button: a listener
+    // hears which source it is about before its items.
+    menu->setTitle(m_model->sectionIndex(sourceId).data().toString());
     if (source && source->id != Source::mac().id) {
         menu->addAction(QStringLiteral("Forget…"), this, [this, source = *source] { askToForget(source); });
     }

@@ -234,6 +234,14 @@ void settle(QWidget *screen, QWidget *fallback)
         enter(fallback);
 }
 
+void passOn(QWidget *from, QWidget *to)
+{
+    if (!from || !to || !(from->hasFocus() || to->hasFocus()))
+        return;
+    if (to->isVisible() && to->isEnabled() && to->focusPolicy() != Qt::NoFocus)
+        to->setFocus(Qt::OtherFocusReason);
+}
+
 bool isWithin(const QWidget *root)
 {
     // The window's own focus, also while a sheet over it has the keys.

@@ -45,6 +45,11 @@ void handOver(bool held, QWidget *screen, QWidget *fallback = nullptr);
 // A screen whose controls came after it showed: the focus left on it, or
 // on what holds it, goes on to its first control once there is one.
 void settle(QWidget *screen, QWidget *fallback = nullptr);
+// Where one control gives way to another in its place (a menu's button to
+// the news of what it started, and back): called once to shows, before
+// from is hidden or disabled. When the keys were on either, they go on to
+// to, not to the next control, which the next Space would press.
+void passOn(QWidget *from, QWidget *to);
 
 // An event filter for the application with the rules of the keys in every
 // window: Return presses the focused button of a window that is no dialog

@@ -2,6 +2,7 @@
 
 #include "pagerenderer.h"
 #include "paperlight.h"
+#include "ui/controlpainter.h"
 #include "ui/style.h"
 
 #include <QAccessible>
@@ -435,6 +436,8 @@ bool BookPreview::event(QEvent *event)
         QPainter painter(this);
         painter.fillRect(rect(), groundColor());
     }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        viewport()->update();
     return QAbstractScrollArea::event(event);
 }
 
@@ -443,8 +446,13 @@ void BookPreview::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), groundColor());
 
+    // The keys on the pages (the arrows turn them) show as a ring just
+    // inside the desk's edge, over whatever page lies there.
+    const bool ringed = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     if (m_layout.pageCount() == 0) {
         m_complete = false;
+        if (ringed)
+            paintFocus(painter);
         return;
     }
     const QRect visible = visibleArea();
@@ -457,6 +465,15 @@ void BookPreview::paintEvent(QPaintEvent *)
     painter.restore();
     m_complete = complete && !isLoading();
     paintLabel(painter);
+    if (ringed)
+        paintFocus(painter);
+}
+
+void BookPreview::paintFocus(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlPainter::focusRing(&painter, QRectF(viewport()->rect()).adjusted(2, 2, -2, -2),
+        ControlPainter::buttonRadius, ControlPainter::colors(palette()));
 }
 
 void BookPreview::paintRow(QPainter &painter, int row, const QRect &visible, bool &complete)

@@ -14,6 +14,7 @@
 #include <utility>
 
 class PageRenderer;
+class QPainter;
 class QTimer;
 
 // The typeset book, page by page, as a book lies open: pages on paper
@@ -126,6 +127,8 @@ private:
     int currentRow() const;
     // Tells a listener the pages shown changed.
     void announcePages();
+    // The ring that says the keys are on the pages.
+    void paintFocus(QPainter &painter);
     std::function<QString(int, int)> m_spokenText;
     QString m_announced;
     void setAnchor(const Anchor &anchor);

@@ -237,7 +237,8 @@ QWidget *FoundStep::momentCard(
             Icons::icon(QStringLiteral("square.and.arrow.up"), Style::color(Style::Tone::Secondary)));
         share->setAutoRaise(true);
         share->setToolTip(QStringLiteral("Share as a story card"));
-        share->setAccessibleName(QStringLiteral("Share as a story card"));
+        // Heard apart from the other cards' buttons, by its own card.
+        share->setAccessibleName(QStringLiteral("Share as a story card: ") + title);
         share->setCursor(Qt::PointingHandCursor);
         share->setIconSize(QSize(14, 14));
         connect(share, &QToolButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "insights/celebrations.h"
 #include "ui/accessibility.h"
+#include "ui/controlpainter.h"
 #include "ui/focushalo.h"
 #include "ui/sidescroll.h"
 #include "ui/style.h"
@@ -108,7 +109,11 @@ Timeline::Timeline(
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    // The chips' row keeps room around them for a focused chip's halo,
+    // which the strip would cut off at its edges: the heading stands the
+    // usual 6 pixels above the chips themselves.
+    const int halo = int(std::ceil(ControlPainter::haloWidth)) + 1;
+    stack->setSpacing(6 - halo);
     auto *heading
         = Style::label(QStringLiteral("On your timeline"), Style::Text::Caption, Style::Tone::Secondary);
     heading->setFont(Style::font(Style::Text::Caption, Style::Weight::Semibold));
@@ -116,7 +121,7 @@ Timeline::Timeline(
 
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(halo, halo, halo, halo);
     row->setSpacing(6);
     for (const Celebration &celebration : m_celebrations) {
         auto *chip = new Chip(celebration, strip);

@@ -145,6 +145,7 @@ void WrappedFilmstrip::rebuild(const Wrapped &wrapped)
         m_cards.append(item);
         m_ids.append(card.id);
     }
+    emit controlsChanged();
 }
 
 void WrappedFilmstrip::setCards(const Cards &cards)

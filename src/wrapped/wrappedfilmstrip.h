@@ -47,6 +47,9 @@ signals:
     void focusRequested(const QString &id);
     // The user put a card in the share or took it out.
     void inclusionRequested(const QString &id, bool on);
+    // The cards' thumbnails and boxes were made anew (other cards came),
+    // last in Tab order until the screen orders them again.
+    void controlsChanged();
 
 private:
     class Item;

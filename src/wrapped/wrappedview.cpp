@@ -112,6 +112,10 @@ WrappedView::WrappedView(
     connect(m_strip, &UnlockStrip::claimRequested, this, &WrappedView::claim);
     connect(m_filmstrip, &WrappedFilmstrip::focusRequested, this, &WrappedView::setFocused);
     connect(m_filmstrip, &WrappedFilmstrip::inclusionRequested, this, &WrappedView::include);
+    // Cards counted again for a year are made after the rest of the screen:
+    // Tab goes through them where they read again.
+    connect(
+        m_filmstrip, &WrappedFilmstrip::controlsChanged, this, [this] { KeyboardFocus::orderAsRead(this); });
     // The code on the cards and the link in the caption come with the standing.
     connect(&Rewards::shared(), &Rewards::statusChanged, this, &WrappedView::refresh);
     refresh();

@@ -467,6 +467,10 @@ TEST_F(ContentViewTest, ForgettingASourceLeavesOnlyItsMadeBooksListedOpenedAndDe
     opens.finish(0);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return view->detail() == Detail::Book; }));
     ASSERT_TRUE(QFile::exists(folderOf(sam) + "/book.json"));
+    // The section's menu, opened from no button, is titled by its source.
+    QMenu *menu = view->conversationList()->sectionMenu(file.id);
+    EXPECT_FALSE(menu->title().isEmpty());
+    EXPECT_EQ(menu->title(), view->conversationList()->model()->sectionIndex(file.id).data().toString());
 
     TestSupport::await(Forgetting::forget(lib.get(), file));
     EXPECT_EQ(view->detail(), Detail::ChooseSomeone);

@@ -151,6 +151,21 @@ TEST(SegmentedControlAccessibility, EachSegmentIsARadioItemAndTheChosenOneIsChec
     EXPECT_TRUE(back->state().checked);
     EXPECT_FALSE(front->state().checked);
 
+    // Focused, the control hands a listener asking where the focus is
+    // the chosen segment, by its name and as chosen, not the bar as a whole.
+    ASSERT_TRUE(TestSupport::activate(&window));
+    control->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface *focused = spoken(&window);
+    while (focused && focused->focusChild() && focused->focusChild() != focused)
+        focused = focused->focusChild();
+    EXPECT_EQ(focused, back);
+    EXPECT_EQ(group->focusChild(), back);
+    EXPECT_TRUE(back->state().focused);
+    EXPECT_FALSE(front->state().focused);
+    control->clearFocus();
+    EXPECT_EQ(group->focusChild(), nullptr);
+    EXPECT_FALSE(back->state().focused);
+
     // Fewer labels: the segment that went is no longer an item.
     control->setLabels({ QStringLiteral("Only") });
     EXPECT_EQ(group->childCount(), 1);

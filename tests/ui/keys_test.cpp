@@ -291,6 +291,18 @@ TEST(KeyboardFocus, EntersTheFirstControlThatTabWouldStopAt)
     EXPECT_EQ(KeyboardFocus::firstControl(screen), nullptr);
     KeyboardFocus::enter(screen);
     EXPECT_TRUE(screen->hasFocus());
+
+    // A control giving way to another in its place hands it the keys, not
+    // to the next control; and only when it had them.
+    second->show();
+    outside->setFocus();
+    KeyboardFocus::passOn(outside, second);
+    outside->setEnabled(false);
+    EXPECT_TRUE(second->hasFocus());
+    outside->setEnabled(true);
+    first->show();
+    KeyboardFocus::passOn(outside, first);
+    EXPECT_TRUE(second->hasFocus());
 }
 
 // Return on a focused button of the window (the book page's "Order")

@@ -331,5 +331,17 @@ TEST_F(BookPreviewTest, TheDeskAndItsPageCountStandOutInBothAppearances)
                 words = std::max(words, TestSupport::contrast(image.pixelColor(x, y), fill));
         }
         EXPECT_GT(words, 4.5) << name.toStdString();
+
+        // The keys on the pages showed nowhere: a ring inside the desk's
+        // edge, 3:1 against it.
+        ASSERT_TRUE(TestSupport::activate(&preview));
+        preview.setAttribute(Qt::WA_KeyboardFocusChange);
+        preview.setFocus(Qt::TabFocusReason);
+        const QImage focused = preview.grab().toImage();
+        double ring = 1;
+        for (int x = 0; x < 6; ++x)
+            ring = std::max(ring, TestSupport::contrast(focused.pixelColor(x, middle - 100), desk));
+        EXPECT_GE(ring, 3.0) << name.toStdString();
+        preview.clearFocus();
     });
 }

@@ -6,6 +6,7 @@
 #include "viewer/searchresults.h"
 #include "viewertest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -209,6 +210,58 @@ TEST_F(BookViewTest, TheFirstLetterShowsItsResultsAtOnceAndLaterOnesOnceTypingRe
     QTest::keyClicks(w.toolbar->searchField(), "p");
     EXPECT_EQ(w.view->results()->count(), 3);
     EXPECT_TRUE(waitUntil([&] { return w.view->results()->count() == 2; }));
+}
+
+// The pages said nothing to a listener: the view reads the spread shown,
+// each day on it with its page and then its messages in order, each with
+// its sender (a day begun on an earlier page from its start); a hidden
+// message isn't read, and turning the pages by the view's actions reads
+// the next spread.
+class BookViewReading : public ViewerTest::BookTest
+{
+};
+
+TEST_F(BookViewReading, TheSpreadShownReadsDayByDayWithSendersAndPagesAndTurns)
+{
+    BookFile book = bookOf({ "first light", "the train", "pasta or tacos", "the river", "goodnight" });
+    book.messages[1].from = QStringLiteral("me");
+    book.messages.insert(2, textMessage("m9", "2024-03-02T18:00:00", "see you there"));
+    book.messages.insert(3, textMessage("m8", "2024-03-02T19:00:00", "never mind"));
+    book.edits.hidden = QStringList { QStringLiteral("m8") };
+    Layout layout;
+    layout.days.insert(QStringLiteral("2024-03-01"), { 1, 0 });
+    layout.days.insert(QStringLiteral("2024-03-02"), { 1, 0 });
+    layout.days.insert(QStringLiteral("2024-03-03"), { 2, 1 });
+    layout.days.insert(QStringLiteral("2024-03-04"), { 3, 2 });
+    layout.days.insert(QStringLiteral("2024-03-05"), { 5, 4 });
+    typst.pdf = blankPdf(5);
+    openBook(book);
+    project->setTypesetter(ViewerTest::scripted(typst, layout));
+    Window w(project);
+    clock.advance(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitUntil([&] { return !project->isTypesetting() && !project->pdf().isEmpty(); }));
+    BookPreview *preview = w.view->preview();
+    ASSERT_TRUE(waitUntil([&] { return !preview->isLoading() && preview->pageCount() == 5; }));
+    QAccessibleInterface *pages = QAccessible::queryAccessibleInterface(preview);
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->text(QAccessible::Name), "Book pages");
+    EXPECT_EQ(pages->text(QAccessible::Description), "Page 1 of 5");
+    EXPECT_EQ(pages->text(QAccessible::Value),
+        "March 1, 2024, page 1\nSam: first light\n\n"
+        "March 2, 2024, page 1\nYou: the train\nSam: see you there");
+
+    pages->actionInterface()->doAction(QAccessibleActionInterface::nextPageAction());
+    EXPECT_EQ(preview->shownPages(), std::make_pair(1, 2));
+    EXPECT_EQ(pages->text(QAccessible::Description), "Pages 2\u20133 of 5");
+    EXPECT_EQ(pages->text(QAccessible::Value),
+        "March 2, 2024, page 1\nYou: the train\nSam: see you there\n\n"
+        "March 3, 2024, page 2\nSam: pasta or tacos\n\n"
+        "March 4, 2024, page 3\nSam: the river");
+    pages->actionInterface()->doAction(QAccessibleActionInterface::nextPageAction());
+    EXPECT_TRUE(pages->text(QAccessible::Value).endsWith("March 5, 2024, page 5\nSam: goodnight"));
+    pages->actionInterface()->doAction(QAccessibleActionInterface::previousPageAction());
+    pages->actionInterface()->doAction(QAccessibleActionInterface::previousPageAction());
+    EXPECT_EQ(preview->shownPages(), std::make_pair(0, 0));
 }
 
 } // namespace

@@ -128,8 +128,9 @@ TEST_F(FoundStepTest, ShareButtonsOpenTheCardOfTheSameStory)
     QList<std::optional<QString>> opened;
     model.setOnWrapped([&](std::optional<QString> card) { opened.append(card); });
     Insights insights = daysOf(QDate(2024, 3, 1), 20, 5);
-    insights.moments = { moment(QStringLiteral("first-love")), moment(QStringLiteral("emoji-me")),
-        moment(QStringLiteral("silence")), moment(QStringLiteral("words-them")) };
+    insights.moments = { moment(QStringLiteral("first-love"), QStringLiteral("Maya said “I love you” first")),
+        moment(QStringLiteral("emoji-me"), QStringLiteral("Your emoji")), moment(QStringLiteral("silence")),
+        moment(QStringLiteral("words-them"), QStringLiteral("Maya's words")) };
     model.setInsights(insights);
     model.setFoundReady(true);
     FoundStep step(&model);
@@ -139,6 +140,11 @@ TEST_F(FoundStepTest, ShareButtonsOpenTheCardOfTheSameStory)
     ASSERT_TRUE(shareOf(QStringLiteral("first-love")));
     EXPECT_FALSE(shareOf(QStringLiteral("silence")));
     EXPECT_EQ(shareOf(QStringLiteral("emoji-me"))->toolTip(), QStringLiteral("Share as a story card"));
+    // A listener tells the buttons apart by their cards.
+    EXPECT_EQ(shareOf(QStringLiteral("first-love"))->accessibleName(),
+        QStringLiteral("Share as a story card: Maya said “I love you” first"));
+    EXPECT_EQ(shareOf(QStringLiteral("words-them"))->accessibleName(),
+        QStringLiteral("Share as a story card: Maya's words"));
     shareOf(QStringLiteral("first-love"))->click();
     shareOf(QStringLiteral("emoji-me"))->click();
     shareOf(QStringLiteral("words-them"))->click();

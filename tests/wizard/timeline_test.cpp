@@ -1,5 +1,6 @@
 // The timeline of special days: chips, their cards, and the add-ons marked
 // for a day in the order.
+#include "ui/focushalo.h"
 #include "wizard/timeline.h"
 #include "wizardtest.h"
 
@@ -150,10 +151,26 @@ TEST(Timeline, TheEdgeBeyondWhichChipsLieFadesOut)
     const int right = row->width() - 1;
     EXPECT_LE(TestSupport::columnDistance(row, right, page), 6);
     // The first chip's emoji, where nothing lies before it.
-    EXPECT_GT(TestSupport::columnDistance(row, 14, page), 60);
+    EXPECT_GT(TestSupport::columnDistance(row, 19, page), 60);
 
     row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
     EXPECT_LE(TestSupport::columnDistance(row, 0, page), 6);
+
+    // A chip the keys are on wears its halo whole, not cut by the strip's
+    // edges (at the first chip only its two round ends showed).
+    row->horizontalScrollBar()->setValue(0);
+    ASSERT_TRUE(TestSupport::activate(strip.timeline.get()));
+    strip.timeline->setAttribute(Qt::WA_KeyboardFocusChange);
+    for (QAbstractButton *chip : { strip.chips().first(), strip.chips().last() }) {
+        chip->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        FocusHalo *halo = nullptr;
+        for (FocusHalo *each : strip.timeline->findChildren<FocusHalo *>())
+            halo = each->target() == chip ? each : halo;
+        ASSERT_TRUE(halo && halo->isVisible());
+        const QRect drawn(halo->mapTo(row->viewport(), QPoint()), halo->size());
+        EXPECT_TRUE(row->viewport()->rect().contains(drawn)) << drawn.x() << "," << drawn.y();
+    }
 }
 
 TEST(Timeline, MadeAddOnsAreMarkedInTheOrder)

@@ -4,10 +4,13 @@
 #include "ui/style.h"
 #include "ui/windowtoolbar.h"
 #include "wrapped/themeswatch.h"
+#include "wrapped/wrappedfilmstrip.h"
 #include "wrapped/wrappedinspector.h"
 #include "wrappedviewtest.h"
 
+#include <QAbstractButton>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -102,24 +105,33 @@ TEST_F(WrappedKeys, TheFocusedSwatchWearsAHaloOutsideIt)
 }
 
 // Tab left the reading order: the screen reads across its top, then its
-// cards, then the panel beside them, and the keys go the same way.
+// cards, then the panel beside them, and the keys go the same way; also
+// once the cards are counted again for a year and made anew.
 TEST_F(WrappedKeys, TabGoesThroughTheCardsBeforeThePanelBesideThem)
 {
     show();
     ASSERT_TRUE(TestSupport::activate(view->window()));
-    QWidget *first = KeyboardFocus::firstControl(view);
-    ASSERT_TRUE(first);
-    first->setFocus(Qt::TabFocusReason);
-    bool inPanel = false;
-    int cards = 0;
-    for (QWidget *stop : TestSupport::tabStops(200)) {
-        if (!view->isAncestorOf(stop))
-            continue;
-        const bool panel = view->inspector()->isAncestorOf(stop);
-        EXPECT_FALSE(inPanel && !panel) << stop->metaObject()->className() << " after the panel";
-        inPanel = inPanel || panel;
-        cards += !panel;
-    }
-    EXPECT_TRUE(inPanel);
-    EXPECT_GT(cards, 0);
+    const auto check = [&] {
+        QWidget *first = KeyboardFocus::firstControl(view);
+        ASSERT_TRUE(first);
+        first->setFocus(Qt::TabFocusReason);
+        bool inPanel = false;
+        int cards = 0;
+        for (QWidget *stop : TestSupport::tabStops(200)) {
+            if (!view->isAncestorOf(stop))
+                continue;
+            const bool panel = view->inspector()->isAncestorOf(stop);
+            EXPECT_FALSE(inPanel && !panel) << stop->metaObject()->className() << " after the panel";
+            inPanel = inPanel || panel;
+            cards += !panel;
+        }
+        EXPECT_TRUE(inPanel);
+        EXPECT_GT(cards, 0);
+    };
+    check();
+    const QPointer<QAbstractButton> before = view->filmstrip()->thumbnail(view->wrapped().cards.first().id);
+    view->pickYear(2024);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !view->isLoadingYear(); }));
+    ASSERT_FALSE(before);
+    check();
 }
