@@ -180,21 +180,21 @@ bool presentsAsEmoji(char32_t scalar)
 
 void countEmoji(QHash<QString, int> &emoji, const QString &text)
 {
-    // Most texts have none; only those that do are cut into characters.
-    bool any = false;
-    for (qsizetype i = 0; i < text.size() && !any;)
-        any = presentsAsEmoji(scalarAt(text, i));
-    if (!any)
-        return;
-    qsizetype start = 0;
-    for (const qsizetype end : Characters::ends(text)) {
-        const QStringView character = QStringView(text).mid(start, end - start);
-        qsizetype i = 0;
-        const char32_t first = scalarAt(character, i);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        const char32_t first = scalarAt(text, i);
         // A skin tone that follows no emoji stands alone, and says nothing.
-        if (presentsAsEmoji(first) && !u_hasBinaryProperty(UChar32(first), UCHAR_EMOJI_MODIFIER))
-            ++emoji[character.toString()];
-        start = end;
+        if (!presentsAsEmoji(first) || u_hasBinaryProperty(UChar32(first), UCHAR_EMOJI_MODIFIER))
+            continue;
+        // Most emoji stand alone; where something follows that may join
+        // them (a skin tone, a joiner, a flag's second letter), the
+        // character ends where ICU says it does.
+        qsizetype next = i;
+        if (i < text.size()
+            && u_getIntPropertyValue(UChar32(scalarAt(text, next)), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER)
+            i = start + Characters::ends(QStringView(text).mid(start)).constFirst();
+        ++emoji[text.mid(start, i - start)];
     }
 }
 
