@@ -410,6 +410,13 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300000
     return path;
 }
 
+// Writes a file of the bench and gives its path.
+QString written(const QString &path, const QByteArray &bytes)
+{
+    write(path, bytes);
+    return path;
+}
+
 // The same formats with a message of one line as long as the file, as a
 // pasted log or a text that never breaks makes: three messages, the
 // middle one the whole file.
@@ -424,46 +431,41 @@ QByteArray longLine()
 
 QString longWhatsApp(const QString &dir)
 {
-    write(dir + "/chat.txt",
+    return written(dir + "/chat.txt",
         "1/31/25, 9:41 PM - Sam: hey\n1/31/25, 9:42 PM - Robin: " + longLine()
             + "\n1/31/25, 9:43 PM - Sam: ok\n");
-    return dir + "/chat.txt";
 }
 
 QString longTelegramJson(const QString &dir)
 {
-    write(dir + "/result.json",
+    return written(dir + "/result.json",
         "{\"name\": \"Sam\", \"type\": \"personal_chat\", \"id\": 1, \"messages\": [{\"id\": 1, \"type\": "
         "\"message\", \"date_unixtime\": \"1609488000\", \"from\": \"Sam\", \"from_id\": \"user1\", "
         "\"text\": \""
             + longLine().replace("\"", "\\\"") + "\"}]}\n");
-    return dir + "/result.json";
 }
 
 QString longDiscordCsv(const QString &dir)
 {
-    write(dir + "/Direct Messages - sam [1].csv",
+    return written(dir + "/Direct Messages - sam [1].csv",
         "AuthorID,Author,Date,Content,Attachments,Reactions\n\"1\",\"sam\",\"2021-01-01T08:00:00.0000000+00:"
         "00\",\""
             + longLine().replace("\"", "\"\"") + "\",\"\",\"\"\n");
-    return dir + "/Direct Messages - sam [1].csv";
 }
 
 QString longMbox(const QString &dir)
 {
-    write(dir + "/mail.mbox",
+    return written(dir + "/mail.mbox",
         "From x Fri Jan 01 08:00:00 2021\nDate: Fri, 1 Jan 2021 08:00:00 +0000\nFrom: Sam <sam@example.com>\n"
         "To: Robin <robin@example.com>\nSubject: hi\nContent-Type: text/plain; charset=UTF-8\n\n"
             + longLine() + "\n");
-    return dir + "/mail.mbox";
 }
 
 QString longIrc(const QString &dir)
 {
-    write(dir + "/#hiking.log",
+    return written(dir + "/#hiking.log",
         "--- Log opened Fri Jan 01 08:00:00 2021\n08:00 <sam> hey\n08:01 <robin> " + longLine()
             + "\n08:02 <sam> ok\n");
-    return dir + "/#hiking.log";
 }
 
 } // namespace Exports
