@@ -100,10 +100,12 @@ describe('no hyphens where the text is ragged', () => {
 });
 
 describe('the line grid and the day headings', () => {
-  // A page whose next day can't fit shares what it has to spare out among
-  // the blank lines above its headings, evenly, and ends on its last line;
-  // within a day every line keeps the grid's distance.
-  test('every line of a day on the grid, at least a blank line above each day\'s heading, none ending a page, pages full', (t) => {
+  // A page whose next lines can't fit shares what it has to spare out,
+  // evenly, among the blank lines above its headings and the gaps where the
+  // speaker changes, and ends on its last line; within a speaker's run every
+  // line keeps the grid's distance, and facing pages end on one level with
+  // the air between their days alike.
+  test('lines a whole line apart but where a page shares its spare space, evenly, over headings and changes of speaker; facing pages end together', (t) => {
     const rows = [...talk(120), ...messages([
       ['2024-03-20 09:00', MAYA, 'noooo'],
       ['2024-03-20 09:01', MAYA, undefined, { media: ['photo'] }],
@@ -113,6 +115,7 @@ describe('the line grid and the day headings', () => {
       ['2024-03-21 09:04', SAM, 'yes 🎉🎉'],
     ])].map((m, i) => ({ ...m, id: `m${i + 1}` }));
     let filled = 0;
+    let spreads = 0;
     for (const font of FACES) {
       const pdf = compile(t, writeBook(t, bookDocument({ messages: rows, design: design({ font, chapters: 'none' }) })));
       const pages = bodyRows(pdf).slice(2); // past the title page and its back
@@ -124,44 +127,66 @@ describe('the line grid and the day headings', () => {
       const bodySize = (row) => row.words.some((w) => height(w) > 0.95 * tallest);
       const top = Math.min(...pages.map((page) => page.find(bodySize).y));
       const lines = (from, to) => (to.y - from.y) / PITCH;
-      const whole = (n) => Math.abs(n - Math.round(n)) < 0.03;
+      const part = (n) => n - Math.round(n);
+      const speaks = (row) => /^(Sam|Maya)$/i.test(row.words[0].text);
+      const ends = [];
+      const breaks = [];
       let headings = 0;
       pages.forEach((page, p) => {
         const where = `${font}, page ${p + 3}`;
         if (bodySize(page[0])) assert.ok(Math.abs(page[0].y - top) < 0.3, `${where} starts on the grid's first line: ${page[0].text}`);
-        // Each day's lines are measured from its first message, the page's
-        // first lines from the top of the grid.
-        let from = { y: top };
+        // What each gap between two lines of the body adds to whole lines.
         const shares = [];
+        const air = [];
+        let from = null;
         page.forEach((row, i) => {
           if (isHeading(row)) {
             headings += 1;
             assert.ok(i + 1 < page.length, `${where} ends with the heading ${row.text}`);
             const next = page[i + 1];
             assert.ok(Math.abs(lines(row, next) - 1) < 0.3, `${where}: the first message follows ${row.text} on the next line`);
-            if (i > 0) {
-              const above = lines(page[i - 1], next);
+            if (from) {
+              const above = lines(from, next);
               assert.ok(above >= 3 - 0.03, `${where}: no blank line above ${row.text}`);
-              if (!whole(above)) shares.push(above - Math.round(above));
+              shares.push(part(above));
+              air.push(above - 2);
             }
-            if (bodySize(next)) from = next;
+            from = bodySize(next) ? next : null;
             return;
           }
-          if (bodySize(row) && i > 0 && !isHeading(page[i - 1])) {
-            assert.ok(whole(lines(from, row)), `${where}: "${row.text}" is off its day's grid by ${(lines(from, row) % 1).toFixed(2)} lines`);
+          if (!bodySize(row)) return;
+          if (from && !isHeading(page[i - 1])) {
+            const gap = lines(from, row);
+            assert.ok(gap >= 1 - 0.03, `${where}: "${row.text}" stands ${gap.toFixed(2)} lines below the line before`);
+            if (Math.abs(part(gap)) > 0.03) {
+              assert.ok(speaks(row), `${where}: "${row.text}" is off the grid by ${part(gap).toFixed(2)} lines inside a speaker's run`);
+              shares.push(part(gap));
+            }
           }
+          from = row;
         });
-        if (shares.length > 0) {
+        const moved = shares.filter((share) => Math.abs(share) > 0.03);
+        if (moved.length > 0) {
           filled += 1;
-          assert.ok(shares.length >= 2, `${where}: one heading alone takes what the page spares`);
-          assert.ok(Math.max(...shares) - Math.min(...shares) < 0.05, `${where}: the headings' shares differ: ${shares}`);
-          const last = page.filter(bodySize).at(-1);
-          assert.ok(Math.abs(lines({ y: top }, last) - 40) < 0.05, `${where} spares lines but ends on line ${lines({ y: top }, last).toFixed(2)} of 41`);
+          assert.ok(Math.max(...moved) - Math.min(...moved) < 0.05, `${where}: the shares differ: ${moved}`);
         }
+        const last = page.filter(bodySize).at(-1);
+        ends.push(lines({ y: top }, last));
+        breaks.push(air);
       });
+      // Facing pages: an even page on the left, the odd one after it, the
+      // book's last page aside.
+      for (let left = 1; left + 2 < pages.length; left += 2) {
+        const where = `${font}, pages ${left + 3} and ${left + 4}`;
+        spreads += 1;
+        assert.ok(Math.abs(ends[left] - ends[left + 1]) < 0.05, `${where} end on lines ${ends[left] + 1} and ${ends[left + 1] + 1}`);
+        const air = [...breaks[left], ...breaks[left + 1]];
+        if (air.length > 1) assert.ok(Math.max(...air) - Math.min(...air) <= 1.05, `${where}: the air above their days runs from ${Math.min(...air)} to ${Math.max(...air)} lines`);
+      }
       assert.ok(headings >= 15, `${font}: ${headings} headings`);
     }
     assert.ok(filled >= 1, 'no page shares what it spares');
+    assert.ok(spreads >= 6, `${spreads} spreads`);
   });
 
   test('a chapter\'s opening and its first day\'s heading keep the one blank line between them', (t) => {
