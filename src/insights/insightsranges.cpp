@@ -51,25 +51,29 @@ public:
         m_lines += m_model.layout == PageModel::Layout::ChatRoom ? day.chatLines : day.lines;
     }
 
-    // A day's chapter opens before its first message.
+    // A day's chapter opens before its first message. Days come in book
+    // order and a chapter is a run of them, so a new one is a change.
     void open(QStringView day)
     {
-        if (const QStringView chapter = m_model.chapterOf(day); !chapter.isEmpty())
-            m_chapters.insert(chapter);
+        if (const QStringView chapter = m_model.chapterOf(day); !chapter.isEmpty() && chapter != m_chapter) {
+            m_chapter = chapter;
+            ++m_chapters;
+        }
     }
 
     double lines() const { return m_lines; }
     // Of the whole book, front and back included, before rounding up.
-    double pages() const { return m_model.pages(m_lines, m_chapters.size()) + m_blanks; }
+    double pages() const { return m_model.pages(m_lines, m_chapters) + m_blanks; }
     // The printed page on which what follows would begin.
     int landing() const { return 1 + int(std::floor(reach())); }
 
 private:
-    double reach() const { return m_model.reach(m_lines, m_chapters.size()) + m_blanks; }
+    double reach() const { return m_model.reach(m_lines, m_chapters) + m_blanks; }
 
     const PageModel &m_model;
     double m_lines = 0;
-    QSet<QStringView> m_chapters;
+    QStringView m_chapter;
+    qsizetype m_chapters = 0;
     double m_blanks = 0;
     QList<Insights::PinLanding> *m_landings = nullptr;
 };
