@@ -8,7 +8,6 @@
 #include "model/json.h"
 #include "model/library.h"
 #include "project.h"
-#include "unfinishedbooks.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -28,15 +28,6 @@ void removeIfUnfinished(const QString &folder)
         claim.removeFolder();
 }
 
-// Every folder of the books folder whose name begins with prefix.
-void sweepNamed(const QString &prefix)
-{
-    QDirIterator folders(Project::booksFolder(), { prefix + QLatin1Char('*') },
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::CaseSensitive);
-    while (folders.hasNext())
-        removeIfUnfinished(folders.next());
-}
-
 } // namespace
 
 namespace UnfinishedBooks {
@@ -63,16 +54,10 @@ QCoro::Task<FolderLock> claim(QString folder)
 
 void sweep()
 {
-    sweepNamed(QString());
-}
-
-void forget(const Source &source)
-{
-    // The computer's own source keys its books by the bare key: no prefix
-    // tells them from others'.
-    if (source.id == Source::mac().id)
-        return;
-    sweepNamed(Project::folderName(source.id + QLatin1Char(':')));
+    QDirIterator folders(Project::booksFolder(),
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    while (folders.hasNext())
+        removeIfUnfinished(folders.next());
 }
 
 } // namespace UnfinishedBooks

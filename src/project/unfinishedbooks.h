@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/folderlock.h"
-#include "model/source.h"
 
 #include <QString>
 #include <qcorotask.h>
@@ -21,8 +20,5 @@ QCoro::Task<FolderLock> claim(QString folder);
 // Removes every folder of the books folder that never became a book and
 // that no running window is writing. At the start, before anything opens.
 void sweep();
-
-// The same for the books of one source, as it is forgotten.
-void forget(const Source &source);
 
 } // namespace UnfinishedBooks

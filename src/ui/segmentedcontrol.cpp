@@ -53,7 +53,12 @@ void SegmentedControl::announceFocus()
 {
     // The focus is on the chosen segment, which a listener hears by its
     // name and as chosen, not on the control as a whole.
-    if (m_current < 0)
+    if (m_current < 0 || !QAccessible::isActive())
+        return;
+    // Without the kit's interface (a tool that never installed it) the
+    // control has no segments to name.
+    const QAccessibleInterface *control = QAccessible::queryAccessibleInterface(this);
+    if (!control || m_current >= control->childCount())
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(m_current);

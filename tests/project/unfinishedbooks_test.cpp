@@ -99,21 +99,6 @@ TEST_F(UnfinishedBooksTest, TheSweepTakesExportsThatNeverBecameABookAndNothingEl
     EXPECT_FALSE(QFile::exists(m_books.path() + "/nowhere"));
 }
 
-TEST_F(UnfinishedBooksTest, ForgettingASourceTakesItsUnfinishedBooksButKeepsItsBooks)
-{
-    made(Project::folderName("file-0000aaaa:Robin Roe"), { "book.json.part" });
-    made(Project::folderName("file-0000aaaa:Sam"), { "book.json" });
-    made(Project::folderName("file-0000aaaa0:Jo"), { "book.json.part" });
-    made(Project::folderName("file-0000bbbb:Kim"), { "book.json.part" });
-    made(Project::folderName("+15550100"), {});
-
-    UnfinishedBooks::forget(chatFile("file-0000aaaa"));
-    EXPECT_EQ(left(), "-15550100, file-0000aaaa-Sam, file-0000aaaa0-Jo, file-0000bbbb-Kim");
-    // The computer's own source keys its books by their bare keys.
-    UnfinishedBooks::forget(Source::mac());
-    EXPECT_EQ(left(), "-15550100, file-0000aaaa-Sam, file-0000aaaa0-Jo, file-0000bbbb-Kim");
-}
-
 // A run killed while it forgot a source left its journal, and whatever it
 // got to: the next start finishes the forget from there, the same however
 // far it went, and keeps the book made.
