@@ -58,7 +58,7 @@ void SegmentedControl::announceFocus()
     // Without the kit's interface (a tool that never installed it) the
     // control has no segments to name.
     const QAccessibleInterface *control = QAccessible::queryAccessibleInterface(this);
-    if (!control || m_current >= control->childCount())
+    if (!control || !control->child(m_current))
         return;
     QAccessibleEvent event(this, QAccessible::Focus);
     event.setChild(m_current);
