@@ -520,26 +520,23 @@ bool exportsBench(const QString &sqlite, const QByteArray &tool)
         QDirIterator files(dir.path(), QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext())
             bytes += QFileInfo(files.next()).size();
-        const Run run = bestOf(3, { tool, "--log", QFile::encodeName(log), "chats", "--limit", "300" });
         const double megabytes = bytes / 1048576.0;
-        const bool within = run.status == 0 && run.seconds <= exportListBudgetSeconds
-            && run.peakMb <= exportListMemoryBudget * megabytes;
-        std::printf("chats of %-20s %4.0f MB: %.3f s, peak %4.0f MB (%.1f x)%s\n", name, megabytes,
-            run.seconds, run.peakMb, run.peakMb / megabytes,
-            within ? "" : (run.status == 0 ? " (over budget)" : " (failed)"));
-        ok = ok && within;
+        // One command's best run against the time and the peak the file's size allows.
+        const auto weigh = [&, name = name](const char *what, const Run &run) {
+            const bool within = run.status == 0 && run.seconds <= exportListBudgetSeconds
+                && run.peakMb <= exportListMemoryBudget * megabytes;
+            std::printf("%-6s of %-19s %4.0f MB: %.3f s, peak %4.0f MB (%.1f x)%s\n", what, name, megabytes,
+                run.seconds, run.peakMb, run.peakMb / megabytes,
+                within ? "" : (run.status == 0 ? " (over budget)" : " (failed)"));
+            ok = ok && within;
+        };
+        weigh("chats", bestOf(3, { tool, "--log", QFile::encodeName(log), "chats", "--limit", "300" }));
         if (!exported.contains(name))
             continue;
         const QByteArray book = QFile::encodeName(dir.filePath(QStringLiteral("book.json")));
-        const Run exportRun = bestOf(3,
+        weigh("export", bestOf(3,
             { tool, "--log", QFile::encodeName(log), "export", "--conversation", firstKey(tool, log), "--out",
-                book });
-        const bool exportWithin = exportRun.status == 0 && exportRun.seconds <= exportListBudgetSeconds
-            && exportRun.peakMb <= exportListMemoryBudget * megabytes;
-        std::printf("export of %-19s %4.0f MB: %.3f s, peak %4.0f MB (%.1f x)%s\n", name, megabytes,
-            exportRun.seconds, exportRun.peakMb, exportRun.peakMb / megabytes,
-            exportWithin ? "" : (exportRun.status == 0 ? " (over budget)" : " (failed)"));
-        ok = ok && exportWithin;
+                book }));
     }
     std::printf("budget for each: %.1f s, peak %.1f x the export's size\n", exportListBudgetSeconds,
         exportListMemoryBudget);

@@ -24,8 +24,8 @@ constexpr int messageCount = 20000;
 // The book's compile against the plain reference: what the page design
 // costs, its second round of layout (for the running heads, the shares of
 // a page's spare space and the pins) and its rules. The templates before
-// the shares measured 2.7 x on this book, and these 2.2 to 2.5 x; the aim
-// holds them within 15% of the former.
+// the shares measured 2.7 x on this book, and these, sharing at changes of
+// speaker too, 2.7 to 2.9 x; the aim holds them within 15% of the former.
 constexpr double designAim = 3.1;
 
 // The system clock, timing each alarm's call: a cache hit publishes inside it.

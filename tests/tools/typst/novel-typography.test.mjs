@@ -1,5 +1,6 @@
 // templates/novel/book.typ as a reader holds the book: no hyphens in the
-// ragged text, each day's lines on the grid with air above its heading,
+// ragged text, lines on the grid but where a page shares what it spares,
+// air above each day's heading, facing pages that end together,
 // the marks of attachments inside their lines, the other side's long
 // messages set as blocks with one straight edge, no runts, and a time
 // wherever a sender picks up again after a long silence. Measured from the
