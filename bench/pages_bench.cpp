@@ -2,7 +2,10 @@
 // each in the three faces, typeset by the real typst with the app's own
 // arguments, and the page count set beside Insights' estimate. The wizard
 // prices and plans volumes on the estimate, so a shape off by more than 10%,
-// or all of them by more than 5% on average, fails the bench.
+// or all of them by more than 5% on average, fails the bench. The same
+// books are then read as a reader holds them, a spread at a time: facing
+// pages whose last lines stand apart, or whose air above their days differs
+// by more than a line, are counted against their aims.
 #include "bookshapes.h"
 #include "model/helpers.h"
 
@@ -10,7 +13,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QPdfDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
@@ -26,6 +31,15 @@ const QStringList faces { QStringLiteral("pagella"), QStringLiteral("garamond"),
 constexpr int parallelRuns = 4;
 constexpr double shapeTolerance = 0.10;
 constexpr double meanTolerance = 0.05;
+// Of the spreads that hold neither a chapter's last page nor an opening:
+// at most this share may end on different lines, and this share may have
+// the air above one day more than a line taller than above another.
+constexpr double apartAim = 0.05;
+constexpr double unevenAim = 0.01;
+// The body's grid: the distance of its baselines, and where the text block
+// starts below the running head, in points.
+constexpr double pitch = 11.7;
+constexpr double bodyTop = 59.04;
 
 struct Row
 {
@@ -60,6 +74,126 @@ QCoro::Task<void> typesetAll(QList<Row> *rows)
         for (QCoro::Task<void> &run : running)
             co_await run;
     }
+}
+
+// A line of a page: where its words stand and whether they are the body's.
+struct Line
+{
+    double y = 0;
+    bool body = false;
+    QString text;
+};
+
+// The lines of each page's text block, as pdftotext places their words.
+QList<QList<Line>> pageLines(const QString &pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), pdf, QStringLiteral("-") });
+    reader.waitForFinished(60000);
+    const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    struct Word
+    {
+        double top, bottom;
+        QString text;
+    };
+    QList<QList<Word>> pages;
+    QMap<int, int> heights; // tenths of a point, to how many words are that tall
+    for (const QString &page : html.split(QStringLiteral("<page ")).mid(1)) {
+        QList<Word> words;
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const Word w { m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3) };
+            if (w.top > bodyTop - 2) {
+                words.append(w);
+                heights[int(std::lround((w.bottom - w.top) * 10))] += 1;
+            }
+        }
+        std::sort(words.begin(), words.end(), [](const Word &a, const Word &b) { return a.bottom < b.bottom; });
+        pages.append(words);
+    }
+    int bodyHeight = 0;
+    for (auto it = heights.cbegin(); it != heights.cend(); ++it) {
+        if (it.value() > heights.value(bodyHeight))
+            bodyHeight = it.key();
+    }
+    QList<QList<Line>> lines;
+    for (const QList<Word> &words : pages) {
+        QList<Line> page;
+        double last = -100;
+        for (const Word &w : words) {
+            const bool body = std::abs(int(std::lround((w.bottom - w.top) * 10)) - bodyHeight) <= 2;
+            if (page.isEmpty() || w.bottom - last >= 2.5) {
+                page.append({ w.bottom, body, w.text });
+                last = w.bottom;
+                continue;
+            }
+            Line &line = page.last();
+            // A line stands where its body's words do: an emoji or small
+            // capitals reach lower.
+            if (body && !line.body)
+                line.y = w.bottom;
+            line.body = line.body || body;
+            line.text += QLatin1Char(' ') + w.text;
+        }
+        lines.append(page);
+    }
+    return lines;
+}
+
+struct Spreads
+{
+    int counted = 0;
+    int apart = 0;
+    int uneven = 0;
+};
+
+// Facing pages, an even page on the left: whether they end on one level
+// and how the air above their days compares.
+Spreads facingPages(const QString &pdf)
+{
+    static const QRegularExpression dayHeading(
+        QStringLiteral("^(mon|tues|wednes|thurs|fri|satur|sun)day,? \\w+ \\d+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QList<QList<Line>> pages = pageLines(pdf);
+    // A chapter's opening, or a page with nothing on it.
+    const auto opening = [&](qsizetype i) {
+        const QList<Line> &page = pages[i];
+        return page.isEmpty() || page.first().y > bodyTop + 1.5 * pitch
+            || page.first().text.split(QLatin1Char(' ')).contains(QStringLiteral("Chapter"));
+    };
+    // A page that ends short by right: a chapter's last or the book's.
+    const auto endsShort
+        = [&](qsizetype i) { return i + 1 >= pages.size() || opening(i + 1) || pages[i + 1].size() < 3; };
+    const auto lastBody = [](const QList<Line> &page) {
+        for (qsizetype i = page.size() - 1; i >= 0; --i) {
+            if (page[i].body)
+                return page[i].y;
+        }
+        return 0.0;
+    };
+    Spreads spreads;
+    qsizetype first = 0;
+    while (first < pages.size() && pages[first].size() <= 20)
+        ++first;
+    for (qsizetype left = first | 1; left + 1 < pages.size(); left += 2) {
+        if (opening(left) || opening(left + 1) || endsShort(left) || endsShort(left + 1))
+            continue;
+        ++spreads.counted;
+        if (std::abs(lastBody(pages[left]) - lastBody(pages[left + 1])) / pitch > 0.1)
+            ++spreads.apart;
+        QList<double> air;
+        for (const QList<Line> &page : { pages[left], pages[left + 1] }) {
+            for (qsizetype i = 1; i + 1 < page.size(); ++i) {
+                if (page[i - 1].body && page[i + 1].body && dayHeading.match(page[i].text).hasMatch())
+                    air.append((page[i + 1].y - page[i - 1].y) / pitch - 2);
+            }
+        }
+        if (!air.isEmpty() && *std::max_element(air.cbegin(), air.cend()) - *std::min_element(air.cbegin(), air.cend()) > 1.05)
+            ++spreads.uneven;
+    }
+    return spreads;
 }
 
 bool write(const QString &path, const QByteArray &bytes)
@@ -148,5 +282,23 @@ int main(int argc, char **argv)
         static_cast<long long>(rows.size()), clock.elapsed() / 1000.0, 100 * mean, 100 * meanTolerance,
         100 * worst, 100 * shapeTolerance);
     failed = failed || worst > shapeTolerance || mean > meanTolerance;
+
+    Spreads spreads;
+    for (const Row &row : rows) {
+        if (row.pages < 1)
+            continue;
+        const Spreads book = facingPages(row.pdf);
+        spreads.counted += book.counted;
+        spreads.apart += book.apart;
+        spreads.uneven += book.uneven;
+    }
+    const double apart = spreads.counted ? double(spreads.apart) / spreads.counted : 0;
+    const double uneven = spreads.counted ? double(spreads.uneven) / spreads.counted : 0;
+    std::printf("%d spreads inside chapters: %d (%.1f%%) end on different lines (aim: at most %.0f%%), %d "
+                "(%.1f%%) with the air above one day over a line taller than above another (aim: at most "
+                "%.0f%%)\n",
+        spreads.counted, spreads.apart, 100 * apart, 100 * apartAim, spreads.uneven, 100 * uneven,
+        100 * unevenAim);
+    failed = failed || spreads.counted == 0 || apart > apartAim || uneven > unevenAim;
     return failed ? 1 : 0;
 }
