@@ -77,7 +77,6 @@ void fill(ClaimSheet *sheet, const QString &screenshot)
 // frames of its film, as two pictures.
 void cardsAndFrames(const Wrapped &wrapped, const QString &cardsState, const QString &framesState)
 {
-    const QList<WrappedSettings::Theme> themes = WrappedSettings::themes();
     QImage cards(int(wrapped.cards.size()) * 380 + 20, 1060, QImage::Format_ARGB32_Premultiplied);
     cards.fill(Qt::gray);
     QPainter painter(&cards);
@@ -85,12 +84,7 @@ void cardsAndFrames(const Wrapped &wrapped, const QString &cardsState, const QSt
         int y = 20;
         for (const WrappedSettings::Format format :
             { WrappedSettings::Format::Story, WrappedSettings::Format::Post }) {
-            WrappedSettings settings;
-            settings.format = format;
-            settings.disclose = i % 2;
-            settings.names = WrappedSettings::Names::Full;
-            settings.theme = themes[i % 4];
-            settings.typeface = WrappedSettings::typefaces()[i % 3];
+            const WrappedSettings settings = variedSettings(i, format);
             const QImage image = WrappedCardView::render(
                 { wrapped.cards[i], wrapped, settings, QStringLiteral("FRIEND-7Q2K"), {}, 1 }, 1);
             painter.drawImage(20 + int(i) * 380, y, image);

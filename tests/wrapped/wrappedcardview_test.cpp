@@ -295,16 +295,10 @@ TEST(WrappedCardView, EveryCardDrawsInBothShapes)
     QImage sheet(int(wrapped.cards.size()) * 380 + 20, 1060, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(Qt::gray);
     QPainter painter(&sheet);
-    const QList<WrappedSettings::Theme> themes = WrappedSettings::themes();
     for (qsizetype i = 0; i < wrapped.cards.size(); ++i) {
         int y = 20;
         for (const Format format : { Format::Story, Format::Post }) {
-            WrappedSettings settings;
-            settings.format = format;
-            settings.disclose = i % 2;
-            settings.names = WrappedSettings::Names::Full;
-            settings.theme = themes[i % 4];
-            settings.typeface = WrappedSettings::typefaces()[i % 3];
+            const WrappedSettings settings = variedSettings(i, format);
             const QImage image = WrappedCardView::render(
                 { wrapped.cards[i], wrapped, settings, u"FRIEND-7Q2K"_s, {}, 1 }, 1);
             ASSERT_EQ(image.size(), WrappedCardView::size(format).toSize());

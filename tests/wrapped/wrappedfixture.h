@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/wrapped.h"
+#include "wrapped/wrappedsettings.h"
 
 #include <QDir>
 #include <QImage>
@@ -49,3 +50,16 @@ inline Wrapped sampleWrapped()
     return wrapped;
 }
 
+// The settings that draw card i of a sheet in a look of its own: shown
+// with or without its numbers, full names, and each theme and typeface in
+// turn.
+inline WrappedSettings variedSettings(qsizetype i, WrappedSettings::Format format)
+{
+    WrappedSettings settings;
+    settings.format = format;
+    settings.disclose = i % 2;
+    settings.names = WrappedSettings::Names::Full;
+    settings.theme = WrappedSettings::themes()[i % 4];
+    settings.typeface = WrappedSettings::typefaces()[i % 3];
+    return settings;
+}
