@@ -5,7 +5,8 @@
 // or all of them by more than 5% on average, fails the bench. The same
 // books are then read as a reader holds them, a spread at a time: facing
 // pages whose last lines stand apart, or whose air above their days differs
-// by more than a line, are counted against their aims.
+// by more than a line, and chapter openings that end short, are counted
+// against their aims.
 #include "bookshapes.h"
 #include "model/helpers.h"
 
@@ -147,6 +148,10 @@ struct Spreads
     int counted = 0;
     int apart = 0;
     int uneven = 0;
+    // A chapter's opening pages that go on to another, and those of them
+    // that end short of the grid's last line.
+    int openings = 0;
+    int openingsShort = 0;
 };
 
 // Facing pages, an even page on the left: whether they end on one level
@@ -174,6 +179,16 @@ Spreads facingPages(const QString &pdf)
         return 0.0;
     };
     Spreads spreads;
+    double gridEnd = 0;
+    for (const QList<Line> &page : pages)
+        gridEnd = std::max(gridEnd, lastBody(page));
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i].isEmpty() || !opening(i) || endsShort(i))
+            continue;
+        ++spreads.openings;
+        if ((gridEnd - lastBody(pages[i])) / pitch > 0.1)
+            ++spreads.openingsShort;
+    }
     qsizetype first = 0;
     while (first < pages.size() && pages[first].size() <= 20)
         ++first;
@@ -291,6 +306,8 @@ int main(int argc, char **argv)
         spreads.counted += book.counted;
         spreads.apart += book.apart;
         spreads.uneven += book.uneven;
+        spreads.openings += book.openings;
+        spreads.openingsShort += book.openingsShort;
     }
     const double apart = spreads.counted ? double(spreads.apart) / spreads.counted : 0;
     const double uneven = spreads.counted ? double(spreads.uneven) / spreads.counted : 0;
@@ -299,6 +316,10 @@ int main(int argc, char **argv)
                 "%.0f%%)\n",
         spreads.counted, spreads.apart, 100 * apart, 100 * apartAim, spreads.uneven, 100 * uneven,
         100 * unevenAim);
-    failed = failed || spreads.counted == 0 || apart > apartAim || uneven > unevenAim;
+    const double openingsShort = spreads.openings ? double(spreads.openingsShort) / spreads.openings : 0;
+    std::printf("%d chapter openings that go on: %d (%.1f%%) end short of the last line (aim: at most %.0f%%)\n",
+        spreads.openings, spreads.openingsShort, 100 * openingsShort, 100 * apartAim);
+    failed = failed || spreads.counted == 0 || apart > apartAim || uneven > unevenAim
+        || openingsShort > apartAim;
     return failed ? 1 : 0;
 }
