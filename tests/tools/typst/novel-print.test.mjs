@@ -151,6 +151,10 @@ describe('the world\'s scripts', () => {
         scripts.forEach(([, message, clean], i) => {
           const rightToLeft = rtl.test(message);
           if (clean) assert.ok(text.includes(message.replace(' 😂', '')), `${where}: "${message}" as written`);
+          // A screen name runs its words together but keeps every letter's
+          // vowel signs and marks ("अनन्या", not "अननय").
+          const who = speakers[i].name;
+          if (clean && layout === 'chatroom') assert.ok(text.includes(who.replace(/\s/g, '').toLowerCase()), `${where}: the screen name ${who}`);
           else for (const c of message.replace(/\s/g, '')) assert.ok(text.includes(c), `${where}: ${c} of "${message}"`);
           // The message's line, in reading order.
           const words = pages.find((page) => page.some((w) => w.text === timeOf(i)));
@@ -165,7 +169,6 @@ describe('the world\'s scripts', () => {
           const noon = line[rightToLeft ? at - 1 : at + 1];
           assert.ok(noon && /^[ap]m$/.test(noon.text) && noon.xMin - time.xMax < 3, `${where}: ${timeOf(i)} whole: ${line.map(written).join(' ')}`);
           const [first, last] = rightToLeft ? [noon, time] : [time, noon];
-          const who = speakers[i].name;
           if (layout === 'novel') {
             // Name, text, time, in the message's reading order.
             assert.ok(line.at(-1) === last && line.at(-2) === first, `${where}: the time ends "${line.map(written).join(' ')}"`);
@@ -177,6 +180,39 @@ describe('the world\'s scripts', () => {
           }
         });
       }
+    }
+  });
+});
+
+describe('letters that stand taller than the book\'s', () => {
+  // Devanagari's headline and vowel signs and Hangul's full em stood a size
+  // larger than the words beside them, and an Arabic descender touched the
+  // Devanagari vowel signs on the line below. Their runs are set a size
+  // smaller: a word's box, drawn from its face's own height, shows it
+  // against the box of the book's own words on the same page.
+  test('are set a size smaller, in every face, where a message or a name holds them', (t) => {
+    const priya = { id: '+91980001', name: 'प्रिया', me: false };
+    const minsu = { id: '+82100001', name: '김민수', me: false };
+    const book = (font) => writeBook(t, bookDocument({
+      people: [SAM, priya, minsu],
+      messages: messages([
+        ['2024-03-09 10:00', SAM, 'اشتقت لك كثيراً، متى ترجع من السفر؟ أخبرني قبل أن تحجز التذاكر حتى أرتب البيت'],
+        ['2024-03-09 10:01', priya, 'ठीक है, सात बजे मिलते हैं'],
+        ['2024-03-09 10:02', minsu, '좋아, 일곱 시에 보자'],
+        ['2024-03-09 10:03', SAM, 'see you all at seven then'],
+      ]),
+      design: design({ font, chapters: 'none' }),
+    }));
+    for (const font of FACES) {
+      const words = allPageWords(compile(t, book(font))).flat();
+      const height = (w) => w.yMax - w.yMin;
+      const tallest = (pattern) => Math.max(...words.filter((w) => pattern.test(w.text)).map(height));
+      // The box of the message's own words, not the heading's small capitals.
+      const em = height(words.find((w) => w.text === 'seven'));
+      // Drawn at the book's size, a Devanagari word's box is 1.55 of the
+      // book's and a Hangul one's 1.0.
+      assert.ok(tallest(/\p{Script=Devanagari}/u) / em < 1.45, `${font}: Devanagari at ${tallest(/\p{Script=Devanagari}/u) / em}`);
+      assert.ok(tallest(/\p{Script=Hangul}/u) / em < 0.93, `${font}: Hangul at ${tallest(/\p{Script=Hangul}/u) / em}`);
     }
   });
 });
