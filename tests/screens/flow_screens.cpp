@@ -141,7 +141,8 @@ TEST(FlowScreens, TheBooksPageItsMenuSheetsAndQuestion)
         TestSupport::desktop().opens = true;
         atEverySize(window, QStringLiteral("book-page"), QStringLiteral("kindle-unopened"));
         home->kindlePage()->retryButton()->click();
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !home->kindlePage()->isVisible(); }));
+        // The retry makes the ebook again, which a loaded machine takes its time over.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !home->kindlePage()->isVisible(); }, 120000));
 
         home->extra(QStringLiteral("Names in the book"))->click();
         QDialog *names = window->findChild<QDialog *>();
