@@ -25,6 +25,16 @@ qsizetype backToACharacter(QByteArrayView bytes, qsizetype at)
     return at;
 }
 
+// The first piece of rest, of size bytes at most, ending where a character
+// does (or at size, where no character ends before it).
+QByteArrayView pieceOf(QByteArrayView rest, qsizetype size)
+{
+    if (rest.size() <= size)
+        return rest;
+    const qsizetype cut = backToACharacter(rest, size);
+    return rest.first(cut == 0 ? size : cut);
+}
+
 } // namespace
 
 TextLines::LongLinesCut::LongLinesCut(qsizetype bytes)
@@ -114,11 +124,7 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
     bool windows1252 = false;
     const qsizetype pieceSize = qMax(LongLine, (end - m_at) / 8);
     while (m_at < end) {
-        const QByteArrayView rest(m_bytes.constData() + m_at, end - m_at);
-        qsizetype size = rest.size() > pieceSize ? backToACharacter(rest, pieceSize) : rest.size();
-        if (size == 0)
-            size = pieceSize;
-        const QByteArrayView piece = rest.first(size);
+        const QByteArrayView piece = pieceOf(QByteArrayView(m_bytes.constData() + m_at, end - m_at), pieceSize);
         if (!windows1252) {
             QChar *const before = out;
             out = m_decoder.appendToBuffer(out, piece);
@@ -141,17 +147,10 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
             const QString text = ChatFile::fromWindows1252(piece);
             out = std::copy(text.cbegin(), text.cend(), out);
         }
-        // Once the bytes read are a third of those held, what is left of
-        // the file moves to bytes of its own and they are let go of: in
-        // all, no byte is copied more than twice.
-        m_at += size;
-        if (m_at * 2 >= m_bytes.size() - m_at) {
-            m_bytes = m_bytes.sliced(m_at);
-            end -= m_at;
-            after -= m_at;
-            m_at = 0;
-            m_start = 0;
-        }
+        m_at += piece.size();
+        const qsizetype dropped = letGoOfWhatWasRead();
+        end -= dropped;
+        after -= dropped;
     }
     m_at = after;
     m_line.truncate(out - m_line.constData());
@@ -159,16 +158,12 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
 
 void TextLines::nextPiece()
 {
-    const QByteArrayView rest(m_bytes.constData() + m_at, m_pieceEnd - m_at);
-    qsizetype size = rest.size() > LongLine ? backToACharacter(rest, LongLine) : rest.size();
-    if (size == 0)
-        size = LongLine;
-    const QByteArrayView piece = rest.first(size);
-    m_line.resize(size);
+    const QByteArrayView piece = pieceOf(QByteArrayView(m_bytes.constData() + m_at, m_pieceEnd - m_at), LongLine);
+    m_line.resize(piece.size());
     const QChar *written = m_decoder.appendToBuffer(m_line.data(), piece);
     m_line.truncate(written - m_line.constData());
     m_decoder.resetState();
-    m_at += size;
+    m_at += piece.size();
     if (m_at >= m_pieceEnd) {
         m_at = m_pieceAfter;
         m_pieceEnd = -1;
@@ -176,17 +171,19 @@ void TextLines::nextPiece()
     letGoOfWhatWasRead();
 }
 
-void TextLines::letGoOfWhatWasRead()
+qsizetype TextLines::letGoOfWhatWasRead()
 {
     if (!m_lastPass || m_at * 2 < m_bytes.size() - m_at || !m_bytes.isDetached())
-        return;
-    m_bytes = m_bytes.sliced(m_at);
+        return 0;
+    const qsizetype dropped = m_at;
+    m_bytes = m_bytes.sliced(dropped);
     if (m_pieceEnd >= 0) {
-        m_pieceEnd -= m_at;
-        m_pieceAfter -= m_at;
+        m_pieceEnd -= dropped;
+        m_pieceAfter -= dropped;
     }
     m_at = 0;
     m_start = 0;
+    return dropped;
 }
 
 QString TextLines::take(QStringView part)

@@ -79,8 +79,9 @@ private:
     // The next piece of the line being given in pieces.
     void nextPiece();
     // With lastPass(), lets go of the bytes read once they are a third of
-    // those held: in all, no byte is copied more than twice.
-    void letGoOfWhatWasRead();
+    // those held: in all, no byte is copied more than twice. Returns how
+    // many bytes went, by which every place in them moved back.
+    qsizetype letGoOfWhatWasRead();
 
     QByteArray m_bytes;
     qsizetype m_start = 0;
