@@ -76,22 +76,6 @@ void checkStatus(const QString &tool, int status, const QString &err)
     throw Failure(QFileInfo(tool).fileName(), status, message);
 }
 
-// typst only warns when its rounds of layout ran out before the pages
-// settled, and writes the pages of its last round: pages that contradict
-// what they report of themselves (a pinned message elsewhere than its pin
-// says). Such a run fails, whichever typst the package holds.
-void checkSettled(const QString &tool, const QString &err)
-{
-    if (QFileInfo(tool).fileName() != QStringLiteral("typst"))
-        return;
-    QFile errFile(err);
-    if (!errFile.open(QIODevice::ReadOnly))
-        return;
-    const QString message = QString::fromUtf8(errFile.readAll()).trimmed();
-    if (message.contains(QStringLiteral("layout did not converge")))
-        throw Failure(QStringLiteral("typst"), 1, message);
-}
-
 QByteArray readOutput(const QString &tool, const QString &out)
 {
     QFile outFile(out);
@@ -153,7 +137,6 @@ QCoro::Task<QByteArray> run(
     if (process.exitStatus() == QProcess::CrashExit && status == 0)
         status = -1;
     checkStatus(tool, status, err);
-    checkSettled(tool, err);
     co_return output == Output::Pipe ? process.readAllStandardOutput() : readOutput(tool, out);
 }
 

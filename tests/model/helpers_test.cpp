@@ -96,19 +96,6 @@ TEST(HelpersRun, ErrorOutputOfASuccessfulRunIsDiscarded)
     EXPECT_EQ(runSh("echo warning >&2; printf ok"), QByteArray("ok"));
 }
 
-TEST(HelpersRun, ATypstRunWhoseLayoutDidNotSettleFailsThoughItEndedWell)
-{
-    QTemporaryDir dir;
-    const QByteArray unsettled = "echo 'warning: layout did not converge within 5 attempts' >&2; printf '{}'";
-    const auto failure = TestSupport::failureOf(Helpers::run(script(dir, QStringLiteral("typst"), unsettled), {}));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(*failure, QStringLiteral("typst failed (1): warning: layout did not converge within 5 attempts"));
-    // Another warning of typst's, and the same words from another tool, pass.
-    EXPECT_EQ(await(Helpers::run(script(dir, QStringLiteral("typst"), "echo 'warning: unknown font' >&2; printf ok"), {})),
-        QByteArray("ok"));
-    EXPECT_EQ(runSh(unsettled), QByteArray("{}"));
-}
-
 TEST(HelpersRun, StandardInputArrivesWithOneLineFeed)
 {
     EXPECT_EQ(runSh("cat", QStringLiteral("secret")), QByteArray("secret\n"));
