@@ -59,7 +59,7 @@ App::App(const Options &options, QObject *parent)
     // the app and the window are built. The tool reads on every core, so
     // whatever can wait for its list does.
     m_library = new Library(this);
-    m_library->setKept(Forgetting::kept());
+    Forgetting::listKept(m_library);
     loadLibrary();
     HeicImage::registerFormat();
     Style::apply();

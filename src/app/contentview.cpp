@@ -148,21 +148,8 @@ void ContentView::setSelection(const std::optional<QString> &id)
 
 void ContentView::bookDeleted()
 {
-    // A book kept from a forgotten source was listed by its folder alone,
-    // and the last thing its conversation's settings were kept for.
-    const std::optional<Conversation> kept
-        = m_project ? keptBook(m_project->conversation().id()) : std::nullopt;
-    if (kept) {
-        const QString id = kept->id();
-        QList<Conversation> left = m_library->kept();
-        left.removeIf([&](const Conversation &conversation) { return conversation.id() == id; });
-        m_library->setKept(left);
-        bool listed = false;
-        for (const Conversation &conversation : m_library->conversations())
-            listed = listed || conversation.id() == id;
-        if (!listed)
-            Forgetting::dropKept(*kept);
-    }
+    if (m_project)
+        Forgetting::bookDeleted(m_library, m_project->conversation().id());
     m_project.reset();
     setSelection(std::nullopt);
     refresh();

@@ -9,6 +9,8 @@
 #include "model/library.h"
 #include "project.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -248,7 +250,7 @@ QCoro::Task<void> forget(Library *library, Source source)
     const bool done = settle(journal);
     conclude(journal, done);
     if (held)
-        held->setKept(kept());
+        listKept(held);
 }
 
 QCoro::Task<void> resume()
@@ -281,10 +283,23 @@ bool isKept(const QString &folder)
     return QFileInfo::exists(folder + QLatin1Char('/') + recordName);
 }
 
-void dropKept(const Conversation &conversation)
+void listKept(Library *library)
 {
+    library->setKept(kept());
+}
+
+void bookDeleted(Library *library, const QString &conversationId)
+{
+    const auto isIt = [&](const Conversation &conversation) { return conversation.id() == conversationId; };
+    QList<Conversation> left = library->kept();
+    if (!left.removeIf(isIt))
+        return;
+    library->setKept(left);
+    const QList<Conversation> listed = library->conversations();
+    if (std::any_of(listed.cbegin(), listed.cend(), isIt))
+        return;
     for (const QString &prefix : settingPrefixes)
-        Defaults::standard().remove(prefix + conversation.id());
+        Defaults::standard().remove(prefix + conversationId);
 }
 
 QList<Conversation> kept()

@@ -34,12 +34,18 @@ QCoro::Task<void> resume();
 // order of their folders' names.
 QList<Conversation> kept();
 
+// Tells the library which books are kept: at the start, and after each
+// forget.
+void listKept(Library *library);
+
 // Whether the book in folder is one kept from a forgotten source.
 bool isKept(const QString &folder);
 
-// A kept book was deleted: the settings of its conversation go as well,
-// since its source is gone and nothing reads them any more.
-void dropKept(const Conversation &conversation);
+// The book of a conversation was deleted. If it was kept from a forgotten
+// source, it leaves the library's kept books, and the settings of its
+// conversation go as well unless a source lists the conversation again:
+// nothing else reads them any more.
+void bookDeleted(Library *library, const QString &conversationId);
 
 // Where the journals are: "Forgetting" in the support folder.
 QString journalFolder();

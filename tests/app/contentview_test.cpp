@@ -492,7 +492,7 @@ TEST_F(ContentViewTest, ForgettingASourceLeavesOnlyItsMadeBooksListedOpenedAndDe
     // without asking again, and deleting it takes it off the list for good.
     view.reset();
     lib = library();
-    lib->setKept(Forgetting::kept());
+    Forgetting::listKept(lib.get());
     view = std::make_unique<ContentView>(lib.get());
     view->resize(1100, 700);
     view->show();
