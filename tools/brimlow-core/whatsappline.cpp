@@ -309,7 +309,8 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
 
 QString WhatsAppLine::timestamp(DateOrder order) const
 {
-    const auto date = dateIn(*this, order);
+    // No locale writes a day or a month in four digits.
+    const auto date = dateIn(*this, widths[0] == 4 ? DateOrder::YearFirst : order);
     if (!date)
         return {};
     // "13:37 p.m." is read as written.
