@@ -171,11 +171,13 @@ public:
         // (Made only when marked, so that first alone holds a long text.)
         QString plainFirst = marked ? withoutMarks(first).trimmed() : QString();
         // It writes its notices under the chat's own name: a group's, as
-        // found above, and the encryption notice, first in the chat, which
-        // in every language says that not even WhatsApp can read them.
+        // found above, the encryption notice, first in the chat, which in
+        // every language says that not even WhatsApp can read them, and a
+        // business's notice of the service it uses.
         if (underGroupName
             || (marked
                 && (WhatsAppNotices::isEncryptionNotice(plainFirst)
+                    || (raw.more.isEmpty() && WhatsAppNotices::isBusinessNotice(plainFirst))
                     || (firstLine && raw.more.isEmpty() && plainFirst.contains(QLatin1String("WhatsApp"))
                         && !WhatsAppNotices::attachment(plainFirst))))) {
             if (m_title.isEmpty())
