@@ -40,7 +40,8 @@ bool isCall(const JsonTree::Node &message)
 // sentence that stands for them ("Sam sent an attachment.") is left out,
 // and a shared post without words of the sender's prints the post's words
 // and link.
-QString textBeside(QString text, const QList<Transcript::Attachment> &attachments, const JsonTree::Node &share)
+QString textBeside(
+    QString text, const QList<Transcript::Attachment> &attachments, const JsonTree::Node &share)
 {
     static const QRegularExpression standIn(QStringLiteral(R"(^.+ sent an attachment\.$)"));
     const bool standsIn = standIn.match(text).hasMatch();

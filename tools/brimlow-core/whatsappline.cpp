@@ -143,10 +143,10 @@ private:
 // Persian "ق.ظ." and "ب.ظ.", Greek "π.μ." and "μ.μ.".
 bool takeMeridiem(Cursor &cursor, WhatsAppLine &line)
 {
-    static const std::pair<QStringView, QChar> words[] = { { u"vorm.", u'a' }, { u"nachm.", u'p' },
-        { u"\u0635", u'a' }, { u"\u0645", u'p' }, { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' },
-        { u"\u0642.\u0638", u'a' }, { u"\u0628.\u0638", u'p' }, { u"\u03C0.\u03BC.", u'a' },
-        { u"\u03BC.\u03BC.", u'p' } };
+    static const std::pair<QStringView, QChar> words[]
+        = { { u"vorm.", u'a' }, { u"nachm.", u'p' }, { u"\u0635", u'a' }, { u"\u0645", u'p' },
+              { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' }, { u"\u0642.\u0638", u'a' },
+              { u"\u0628.\u0638", u'p' }, { u"\u03C0.\u03BC.", u'a' }, { u"\u03BC.\u03BC.", u'p' } };
     const char16_t written = cursor.peek().unicode();
     const char16_t first = written >= u'A' && written <= u'Z' ? written + (u'a' - u'A') : written;
     for (const auto &[word, letter] : words) {

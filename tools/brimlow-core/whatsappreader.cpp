@@ -303,18 +303,24 @@ public:
         auto line = WhatsAppLine::match(text);
         if (!line)
             return line;
-        const bool header = m_forms.contains(line->form())
-            ? line->isMarked() || line->namesSender()
-            : line->isMarked()
-                && (m_forms.isEmpty()
-                    || (line->namesSender()
-                        && !(line->delimiter == WhatsAppLine::Delimiter::Bracket && !line->secondsWritten)));
-        if (!header)
+        if (!isHeader(*line))
             line.reset();
         return line;
     }
 
 private:
+    bool isHeader(const WhatsAppLine &line) const
+    {
+        if (m_forms.contains(line.form()))
+            return line.isMarked() || line.namesSender();
+        if (!line.isMarked())
+            return false;
+        if (m_forms.isEmpty())
+            return true;
+        const bool copied = line.delimiter == WhatsAppLine::Delimiter::Bracket && !line.secondsWritten;
+        return line.namesSender() && !copied;
+    }
+
     QList<int> m_forms;
 };
 
