@@ -99,13 +99,15 @@ QList<Shape> whatsAppHeaderLookalikes()
     // Lines in the export's own header form without a sender. WhatsApp
     // writes every notice on one line of its own: such a line is one, unless
     // lines without a header follow it; then it and they go on with the
-    // message before.
+    // message before. A message copied out of WhatsApp and pasted names its
+    // sender, in brackets without seconds, and stays in its message too.
     const Shape american { QStringLiteral("WhatsApp, US Android, a pasted header without a sender"),
         { { QStringLiteral("Dana Kim"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee"),
             { "Sam Lee | 2019-12-24T09:05:00 | Merry Christmas!",
                 "Dana Kim | 2019-12-24T09:06:00 | Schedule:\n12/25/19, 10:00 AM - church\nthen lunch",
                 "Sam Lee | 2019-12-24T09:07:00 | Sounds good",
                 "Dana Kim | 2019-12-24T09:08:00 | From the invite:",
+                "Dana Kim | 2019-12-24T09:11:00 | You wrote:\n[12/24/19, 9:05 AM] Sam Lee: Merry Christmas!",
                 "Sam Lee | 2019-12-24T09:12:00 | See you" } } },
         fileWriter(QStringLiteral("WhatsApp Chat with Dana Kim.txt"),
             QStringLiteral(
@@ -120,6 +122,8 @@ QList<Shape> whatsAppHeaderLookalikes()
                 "12/25/19, 6:00 PM - dinner at Grandma's\n"
                 "12/24/19, 9:10 AM - Dana Kim changed their phone number to a new number. Tap to "
                 "message or add the new number.\n"
+                "12/24/19, 9:11 AM - Dana Kim: You wrote:\n"
+                "[12/24/19, 9:05 AM] Sam Lee: Merry Christmas!\n"
                 "12/24/19, 9:12 AM - Sam Lee: See you\n"
                 "12/24/19, 9:13 AM - Your security code with Dana Kim changed. Tap to learn more.\n"
                 "\n")) };
