@@ -18,16 +18,41 @@ namespace {
 
 using Node = JsonTree::Node;
 
-// Notices the apps write as messages: reactions, calls, attachments sent
-// (which the message carries, when the download kept them) and what
-// became of a poll.
+// Notices the apps write as messages whose data tell nothing else:
+// reactions and what became of a poll.
 bool isNotice(const QString &text)
 {
     static const QRegularExpression notices(
         QStringLiteral(R"(^(Reacted .+ to your message|Liked a message|.+ reacted .+ to your message|)"
-                       R"(.+ called you\.|.+ sent an attachment\.|)"
                        R"(.+['’]s poll has multiple updates\.|This poll is no longer available\.)$)"));
     return notices.match(text).hasMatch();
+}
+
+// A call, as its type or its length tells: its sentence ("Sam called
+// you.", "Lukas ringede til dig.") is in the account's language.
+bool isCall(const JsonTree::Node &message)
+{
+    return message["type"].string().compare(QLatin1String("Call"), Qt::CaseInsensitive) == 0
+        || message["call_duration"].isValid() || message["callDuration"].isValid();
+}
+
+// The text of a message that carries files or a shared post. The app's
+// sentence that stands for them ("Sam sent an attachment.") is left out,
+// and a shared post without words of the sender's prints the post's words
+// and link.
+QString textBeside(
+    QString text, const QList<Transcript::Attachment> &attachments, const JsonTree::Node &share)
+{
+    static const QRegularExpression standIn(QStringLiteral(R"(^.+ sent an attachment\.$)"));
+    const bool standsIn = standIn.match(text).hasMatch();
+    if (share.isObject() && (standsIn || text.isEmpty())) {
+        text = MessengerReader::repaired(share["share_text"].string()).trimmed();
+        const QString link = share["link"].string();
+        if (!link.isEmpty() && !text.contains(link))
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + link;
+        return text;
+    }
+    return standsIn && !attachments.isEmpty() ? QString() : text;
 }
 
 class ThreadReader
@@ -63,8 +88,8 @@ void readClassic(const Node &root, const ThreadReader &files, ChatBuilder &build
     using MR = MessengerReader;
     for (const Node message : root["messages"]) {
         const QString type = message["type"].string();
-        if (message["is_unsent"].boolean() || type == QLatin1String("Call")
-            || type == QLatin1String("Subscribe") || type == QLatin1String("Unsubscribe"))
+        if (message["is_unsent"].boolean() || isCall(message) || type == QLatin1String("Subscribe")
+            || type == QLatin1String("Unsubscribe"))
             continue;
         QList<Transcript::Attachment> attachments;
         files.media(message["photos"], MediaKind::photo(), attachments);
@@ -76,11 +101,9 @@ void readClassic(const Node &root, const ThreadReader &files, ChatBuilder &build
             attachments.append(
                 { MediaKind::sticker(), files.located(message["sticker"]["uri"].string()), {} });
         QString text = MR::repaired(message["content"].string());
-        if (isNotice(text)) {
-            if (attachments.isEmpty())
-                continue;
-            text.clear();
-        }
+        if (isNotice(text))
+            continue;
+        text = textBeside(std::move(text), attachments, message["share"]);
         const auto at = message["timestamp_ms"].integer();
         builder.add(at ? ChatTime::fromUnixMilliseconds(*at) : QString(),
             MR::repaired(message["sender_name"].string()), text, attachments);
@@ -95,7 +118,7 @@ void readClassic(const Node &root, const ThreadReader &files, ChatBuilder &build
 void readNewer(const Node &root, const ThreadReader &files, ChatBuilder &builder)
 {
     for (const Node message : root["messages"]) {
-        if (message["isUnsent"].boolean())
+        if (message["isUnsent"].boolean() || isCall(message))
             continue;
         QList<Transcript::Attachment> attachments;
         for (const Node item : message["media"]) {
@@ -103,11 +126,9 @@ void readNewer(const Node &root, const ThreadReader &files, ChatBuilder &builder
             attachments.append({ MediaKind::fromFileName(uri), files.located(uri), {} });
         }
         QString text = message["text"].string();
-        if (isNotice(text)) {
-            if (attachments.isEmpty())
-                continue;
-            text.clear();
-        }
+        if (isNotice(text))
+            continue;
+        text = textBeside(std::move(text), attachments, message["share"]);
         const auto at = message["timestamp"].integer();
         builder.add(at ? ChatTime::fromUnixMilliseconds(*at) : QString(), message["senderName"].string(),
             text, attachments);

@@ -21,18 +21,16 @@ bool isInvisibleMark(QChar c)
         || (u >= 0x2066 && u <= 0x2069);
 }
 
-// The value of a digit as Western, Arabic and Persian exports write it,
-// or -1.
+// The value of a digit of any script, as phones set to Arabic, Persian or
+// Bengali write them, or -1.
 int digitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
-    if (u >= 0x0660 && u <= 0x0669)
-        return u - 0x0660;
-    if (u >= 0x06F0 && u <= 0x06F9)
-        return u - 0x06F0;
-    return -1;
+    if (u < 0x0660 || c.category() != QChar::Number_DecimalDigit)
+        return -1;
+    return c.digitValue();
 }
 
 QStringView withoutLeadingMarks(QStringView text)
@@ -68,6 +66,8 @@ public:
         return at < m_text.size() ? m_text.at(at) : QChar();
     }
     QStringView rest() const { return m_text.mid(m_at); }
+    // Whether a number read had digits of a script other than Latin.
+    bool readLocalDigits() const { return m_localDigits; }
 
     bool take(QChar c)
     {
@@ -84,12 +84,13 @@ public:
             skipMarks();
     }
 
-    // Digits 0-9, and Arabic and Persian digits.
+    // Digits 0-9, and those of other scripts.
     std::optional<int> number(int least, int most, int *width = nullptr)
     {
         int value = 0;
         int count = 0;
         for (int digit = digitValue(peek()); count < most && digit >= 0; digit = digitValue(peek())) {
+            m_localDigits = m_localDigits || peek().unicode() > u'9';
             value = value * 10 + digit;
             skip(1);
             ++count;
@@ -135,15 +136,17 @@ private:
 
     QStringView m_text;
     qsizetype m_at = 0;
+    bool m_localDigits = false;
 };
 
 // "AM", "pm", "a.m.", "p. m.", "vorm.", "nachm.", Arabic "ص" and "م",
-// Persian "ق.ظ." and "ب.ظ.".
+// Persian "ق.ظ." and "ب.ظ.", Greek "π.μ." and "μ.μ.".
 bool takeMeridiem(Cursor &cursor, WhatsAppLine &line)
 {
-    static const std::pair<QStringView, QChar> words[] = { { u"vorm.", u'a' }, { u"nachm.", u'p' },
-        { u"\u0635", u'a' }, { u"\u0645", u'p' }, { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' },
-        { u"\u0642.\u0638", u'a' }, { u"\u0628.\u0638", u'p' } };
+    static const std::pair<QStringView, QChar> words[]
+        = { { u"vorm.", u'a' }, { u"nachm.", u'p' }, { u"\u0635", u'a' }, { u"\u0645", u'p' },
+              { u"\u0642.\u0638.", u'a' }, { u"\u0628.\u0638.", u'p' }, { u"\u0642.\u0638", u'a' },
+              { u"\u0628.\u0638", u'p' }, { u"\u03C0.\u03BC.", u'a' }, { u"\u03BC.\u03BC.", u'p' } };
     const char16_t written = cursor.peek().unicode();
     const char16_t first = written >= u'A' && written <= u'Z' ? written + (u'a' - u'A') : written;
     for (const auto &[word, letter] : words) {
@@ -208,6 +211,22 @@ std::optional<Date> dateIn(const WhatsAppLine &line, WhatsAppLine::DateOrder ord
     return date;
 }
 
+// The day's half where a language writes it before the time: Chinese,
+// Japanese and Korean ("下午9:06"), and Tamil ("பிற்பகல் 9:06").
+std::optional<ChatTime::DayHalf> dayHalfBefore(QStringView text)
+{
+    static const std::pair<QStringView, bool> tamil[]
+        = { { u"\u0BAE\u0BC1\u0BB1\u0BCD\u0BAA\u0B95\u0BB2\u0BCD", false },
+              { u"\u0BAA\u0BBF\u0BB1\u0BCD\u0BAA\u0B95\u0BB2\u0BCD", true } };
+    if (text.isEmpty() || text.front().unicode() < 0x0B80)
+        return std::nullopt;
+    for (const auto &[word, afternoon] : tamil) {
+        if (text.startsWith(word))
+            return ChatTime::DayHalf { word.size(), afternoon };
+    }
+    return ChatTime::dayHalfAt(text);
+}
+
 } // namespace
 
 std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
@@ -248,8 +267,7 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
     // Finnish puts its word for o'clock before the time, French its "at".
     if (!cursor.peek().isDigit() && (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0")))
         cursor.spaces();
-    // Chinese, Japanese and Korean put the day's half first: "下午9:06".
-    if (const auto half = ChatTime::dayHalfAt(cursor.rest())) {
+    if (const auto half = dayHalfBefore(cursor.rest())) {
         cursor.skip(half->length);
         cursor.spaces();
         result.meridiem = QLatin1Char(half->afternoon ? 'p' : 'a');
@@ -300,6 +318,7 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
             cursor.take(QLatin1Char(' '));
     }
     result.rest = withoutLeadingMarks(cursor.rest());
+    result.localDigits = cursor.readLocalDigits();
 
     // A 12-hour mark on an hour past 12 ("13:37 p.m.") is a 24-hour time.
     if (result.hour > 23 || result.minute > 59 || result.second > 59)
@@ -309,7 +328,8 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
 
 QString WhatsAppLine::timestamp(DateOrder order) const
 {
-    const auto date = dateIn(*this, order);
+    // No locale writes a day or a month in four digits.
+    const auto date = dateIn(*this, widths[0] == 4 ? DateOrder::YearFirst : order);
     if (!date)
         return {};
     // "13:37 p.m." is read as written.
@@ -356,7 +376,7 @@ void WhatsAppDateOrder::add(const WhatsAppLine &line)
         ++m_secondChanged;
     m_lastFields = fields;
     m_dayFirstHint = m_dayFirstHint || line.separator == QLatin1Char('.')
-        || line.clock == WhatsAppLine::Clock::LocalMeridiem;
+        || line.clock == WhatsAppLine::Clock::LocalMeridiem || line.localDigits;
     m_plainMeridiem = m_plainMeridiem || line.clock == WhatsAppLine::Clock::PlainMeridiem;
 }
 

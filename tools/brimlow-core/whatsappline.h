@@ -34,6 +34,7 @@ struct WhatsAppLine
     QChar meridiem; // 'a', 'p', or null for a 24-hour clock
     Clock clock = Clock::TwentyFour;
     QChar separator; // between the date's fields: '/', '.' or '-'
+    bool localDigits = false; // digits of a script other than Latin: "১৬/৯/২৪"
     Delimiter delimiter = Delimiter::Dash;
     QStringView rest; // "Sam: hey", or a system line; a view into the line
 
@@ -81,7 +82,7 @@ private:
     int m_firstChanged = 0;
     int m_secondChanged = 0;
     std::optional<std::pair<int, int>> m_lastFields;
-    bool m_dayFirstHint = false; // dotted dates or a local 12-hour mark
+    bool m_dayFirstHint = false; // dotted dates, a local 12-hour mark or local digits
     bool m_plainMeridiem = false;
 };
 

@@ -297,6 +297,14 @@ bool isWholeEncryptionNotice(QStringView text)
     return text.size() < 400 && wholeEncrypted().match(text).hasMatch();
 }
 
+bool isBusinessNotice(QStringView text)
+{
+    static const QRegularExpression meta(QStringLiteral(R"((?<![\p{L}\p{N}])Meta(?![\p{L}\p{N}]))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    // A sentence of two, in any script: not a word or two of a person's.
+    return text.size() >= 25 && text.size() < 400 && meta.match(text).hasMatch() && !attachment(text);
+}
+
 bool isEvent(QStringView text)
 {
     return event().match(text).hasMatch();

@@ -34,6 +34,12 @@ bool isEncryptionNotice(QStringView text);
 // talking about encryption never writes one.
 bool isWholeEncryptionNotice(QStringView text);
 
+// The notice that a business's chat is kept by a service of Meta's ("This
+// business uses a secure service from Meta to manage this chat. Tap to
+// learn more."): in every language it names Meta in Latin letters. Looked
+// for only behind the iPhone app's invisible mark.
+bool isBusinessNotice(QStringView text);
+
 // A group event or call the iPhone app writes under a sender, behind an
 // invisible mark: "Sam created group “Family”", "Du hast Jo entfernt.".
 bool isEvent(QStringView text);

@@ -43,15 +43,6 @@ bool isQuoting(QStringView sender)
     return std::count_if(sender.begin(), sender.end(), [](QChar c) { return quotes.contains(c); }) % 2 == 1;
 }
 
-// A line in the header's form that names no sender, within a message: a
-// notice of WhatsApp's, or a person's words written in the same form.
-struct LooseLine
-{
-    qsizetype index; // in the message's lines
-    QString at;
-    qsizetype restFrom; // where the words after the time begin: they end the line
-};
-
 // One message as the file wrote it: its first line after the date, and
 // the lines that continue it.
 struct RawMessage
@@ -59,28 +50,23 @@ struct RawMessage
     QString at;
     QString rest;
     QStringList more;
-    QList<LooseLine> loose;
+    // Where lines in the header's form that name no sender stand in more: a
+    // notice of WhatsApp's, or a person's words written in the same form.
+    QList<qsizetype> loose;
 };
 
-// WhatsApp writes its notices on one line, so the lines after a loose line
-// go on with the message before it, and so does the line itself unless it
-// is a notice: one WhatsApp's words tell, or, in a language not known
-// here, one standing alone at its moment between the messages around it.
-// A person's words in the header's form carry a time of their own. (The
-// iPhone app writes every notice under a name: its bracketed lines
-// without one are always a person's.)
-void settleLooseLines(RawMessage &raw, const QString &nextAt)
+// WhatsApp writes every notice on one line of its own, in any language, so
+// a loose line that the next header follows is a notice and goes. One that
+// lines without a header follow was pasted into the message with them, and
+// stays in it.
+void settleLooseLines(RawMessage &raw)
 {
     for (qsizetype i = raw.loose.size() - 1; i >= 0; --i) {
-        const LooseLine &line = raw.loose.at(i);
-        const qsizetype next = i + 1 < raw.loose.size() ? raw.loose.at(i + 1).index : raw.more.size();
+        const qsizetype index = raw.loose.at(i);
+        const qsizetype next = i + 1 < raw.loose.size() ? raw.loose.at(i + 1) : raw.more.size();
         const auto blank = [](const QString &text) { return text.trimmed().isEmpty(); };
-        if (!std::all_of(raw.more.cbegin() + line.index + 1, raw.more.cbegin() + next, blank))
-            continue;
-        const QStringView words = QStringView(raw.more.at(line.index)).mid(line.restFrom);
-        const bool inPlace = line.at >= raw.at && (nextAt.isEmpty() || line.at <= nextAt);
-        if (inPlace || WhatsAppNotices::isEncryptionNotice(words) || WhatsAppNotices::isEvent(words))
-            raw.more.removeAt(line.index);
+        if (std::all_of(raw.more.cbegin() + index + 1, raw.more.cbegin() + next, blank))
+            raw.more.removeAt(index);
     }
 }
 
@@ -185,11 +171,13 @@ public:
         // (Made only when marked, so that first alone holds a long text.)
         QString plainFirst = marked ? withoutMarks(first).trimmed() : QString();
         // It writes its notices under the chat's own name: a group's, as
-        // found above, and the encryption notice, first in the chat, which
-        // in every language says that not even WhatsApp can read them.
+        // found above, the encryption notice, first in the chat, which in
+        // every language says that not even WhatsApp can read them, and a
+        // business's notice of the service it uses.
         if (underGroupName
             || (marked
                 && (WhatsAppNotices::isEncryptionNotice(plainFirst)
+                    || (raw.more.isEmpty() && WhatsAppNotices::isBusinessNotice(plainFirst))
                     || (firstLine && raw.more.isEmpty() && plainFirst.contains(QLatin1String("WhatsApp"))
                         && !WhatsAppNotices::attachment(plainFirst))))) {
             if (m_title.isEmpty())
@@ -265,13 +253,17 @@ private:
 };
 
 // Which lines of a file start a message: those written in a form the
-// file's own message headers use. A person's words may hold a date and time
-// of any form ("25.12.2019 klo 10.00 - kirkko" in an iPhone export), and a
-// line taken for a header would drop what follows it as a system line.
-// Where no header names a sender, a bracket or a dash after the time marks
-// a header wherever it stands. A colon or a space alone might as well begin
-// a person's words ("25.12.19 12.00: lunch at gran's"), so such a line
-// starts a message only where it names a sender.
+// file's own message headers use, and those that name a sender after a
+// bracket or a dash, whatever their form, since phones of other settings
+// write them so. A person's words may hold a date and time of any form
+// ("25.12.2019 klo 10.00 - kirkko" in an iPhone export), and a line taken
+// for a header would drop what follows it as a notice. Messages copied
+// out of WhatsApp and pasted into one read "[24/12/2019, 09:05] Sam: hey",
+// a bracket without seconds: such a line is a header only where it is the
+// file's own form. Where no header names a sender, a bracket or a dash
+// after the time marks a header wherever it stands. A colon or a space
+// alone might as well begin a person's words ("25.12.19 12.00: lunch at
+// gran's"), so such a line starts a message only where it names a sender.
 class Headers
 {
 public:
@@ -299,8 +291,7 @@ public:
         }
         lines.rewind();
         // A form the export writes is a good share of its headers, and a
-        // form without a bracket or a dash most of them; a few lines of
-        // another form are a person's words.
+        // form without a bracket or a dash most of them.
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             if (it->count * (it->marked ? 5 : 2) > named)
                 m_forms.append(it.key());
@@ -312,13 +303,24 @@ public:
         auto line = WhatsAppLine::match(text);
         if (!line)
             return line;
-        const bool ownForm = m_forms.isEmpty() ? line->isMarked() : m_forms.contains(line->form());
-        if (!ownForm || (!line->isMarked() && !line->namesSender()))
+        if (!isHeader(*line))
             line.reset();
         return line;
     }
 
 private:
+    bool isHeader(const WhatsAppLine &line) const
+    {
+        if (m_forms.contains(line.form()))
+            return line.isMarked() || line.namesSender();
+        if (!line.isMarked())
+            return false;
+        if (m_forms.isEmpty())
+            return true;
+        const bool copied = line.delimiter == WhatsAppLine::Delimiter::Bracket && !line.secondsWritten;
+        return line.namesSender() && !copied;
+    }
+
     QList<int> m_forms;
 };
 
@@ -388,19 +390,18 @@ QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString
             if (current)
                 current->more.append(lines.take(line));
         } else if (current && !head->namesSender()) {
-            if (head->delimiter != WhatsAppLine::Delimiter::Bracket)
-                current->loose.append({ current->more.size(), at, line.size() - head->rest.size() });
+            current->loose.append(current->more.size());
             current->more.append(lines.take(line));
         } else {
             if (current) {
-                settleLooseLines(*current, at);
+                settleLooseLines(*current);
                 builder.add(*current);
             }
             current = RawMessage { at, lines.take(head->rest), {}, {} };
         }
     }
     if (current) {
-        settleLooseLines(*current, {});
+        settleLooseLines(*current);
         builder.add(*current);
     }
     return builder.finish();

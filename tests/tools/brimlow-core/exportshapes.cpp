@@ -174,7 +174,63 @@ QList<Shape> whatsAppLocales()
             QStringLiteral("[29.01.18, 12:25:00] Anna: Can you see this?\r\n"
                            "\uFEFF[\uFEFF29.01.18, 12:26:03] Dave: Test test\r\n"
                            "[29.01.18, 12:27:10] Anna: Works\r\n")) };
-    return { finnish, croatian, danish, yearFirst, spacedTag, arabic, persian, korean, chinese, joined };
+    // Phones set to Greek, with its words for the day's halves after the
+    // time; to Bengali, with its digits and a day that nothing but the
+    // digits tells from a month; to Tamil, with the day's half first.
+    const Shape greek { QStringLiteral("WhatsApp, Greek"),
+        { { QStringLiteral("Νίκος Παπαδόπουλος"), QStringLiteral("Μαρία Γεωργίου"),
+            QStringLiteral("Μαρία Γεωργίου"),
+            { "Νίκος Παπαδόπουλος | 2024-09-16T21:15:00 | Καλησπέρα!",
+                "Μαρία Γεωργίου | 2024-09-16T23:57:00 | Καληνύχτα",
+                "Νίκος Παπαδόπουλος | 2024-09-17T08:02:00 | Καλημέρα ☀️" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with Νίκος Παπαδόπουλος.txt"),
+            QStringLiteral(
+                "16/9/24, 9:14 μ.μ. - Τα μηνύματα και οι κλήσεις είναι κρυπτογραφημένα από "
+                "άκρο σε άκρο.\n"
+                "16/9/24, 9:15 μ.μ. - Νίκος Παπαδόπουλος: Καλησπέρα!\n"
+                "16/9/24, 11:57 μ.μ. - Μαρία Γεωργίου: Καληνύχτα\n"
+                "17/9/24, 8:02 π.μ. - Νίκος Παπαδόπουλος: Καλημέρα ☀️\n")) };
+    const Shape bengali { QStringLiteral("WhatsApp, Bengali digits"),
+        { { QStringLiteral("রহিম"), QStringLiteral("করিম"), QStringLiteral("করিম"),
+            { "রহিম | 2024-09-05T21:15:00 | কেমন আছো?", "করিম | 2024-09-05T23:57:00 | ভালো আছি\nতুমি?" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with রহিম.txt"),
+            QStringLiteral("৫/৯/২৪, ৯:১৫ PM - রহিম: কেমন আছো?\n৫/৯/২৪, ১১:৫৭ PM - করিম: ভালো আছি\nতুমি?\n")) };
+    const Shape tamil { QStringLiteral("WhatsApp, Tamil, the day's half first"),
+        { { QStringLiteral("குமார்"), QStringLiteral("லதா"), QStringLiteral("லதா"),
+            { "குமார் | 2024-09-16T21:15:00 | வணக்கம்", "லதா | 2024-09-16T23:57:00 | இரவு வணக்கம்",
+                "குமார் | 2024-09-17T08:02:00 | காலை வணக்கம்" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat with குமார்.txt"),
+            QStringLiteral("16/9/24, பிற்பகல் 9:15 - குமார்: வணக்கம்\n"
+                           "16/9/24, பிற்பகல் 11:57 - லதா: இரவு வணக்கம்\n"
+                           "17/9/24, முற்பகல் 8:02 - குமார்: காலை வணக்கம்\n")) };
+    // A business's chat opens on the notice that Meta's service keeps it:
+    // the iPhone app's under the business's name behind its mark, Android's
+    // a line of its own, in the phone's language.
+    const Shape businessIPhone { QStringLiteral("WhatsApp, an iPhone's chat with a business"),
+        { { QStringLiteral("Acme Shop"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee"),
+            { "Sam Lee | 2024-09-16T10:01:00 | Is my order ready?",
+                "Acme Shop | 2024-09-16T10:02:00 | Yes, it ships today" } } },
+        fileWriter(QStringLiteral("WhatsApp Chat - Acme Shop/_chat.txt"),
+            QStringLiteral("[16/09/2024, 10:00:01] Acme Shop: ") + lrm
+                + QStringLiteral("Messages and calls are end-to-end encrypted. No one outside of this chat, "
+                                 "not even WhatsApp, can read or listen to them.\n"
+                                 "[16/09/2024, 10:00:01] Acme Shop: ")
+                + lrm
+                + QStringLiteral("This business uses a secure service from Meta to manage this chat. Tap "
+                                 "to learn more.\n"
+                                 "[16/09/2024, 10:01:00] Sam Lee: Is my order ready?\n"
+                                 "[16/09/2024, 10:02:00] Acme Shop: Yes, it ships today\n")) };
+    const Shape businessAndroid { QStringLiteral("WhatsApp, a German Android's chat with a business"),
+        { { QStringLiteral("Sam Lee & Acme Shop"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee"),
+            { "Sam Lee | 2024-09-16T10:01:00 | Ist meine Bestellung fertig?",
+                "Acme Shop | 2024-09-16T10:02:00 | Ja, sie geht heute raus" } } },
+        fileWriter(QStringLiteral("WhatsApp-Chat mit Acme Shop.txt"),
+            QStringLiteral("16.09.24, 10:00 - Dieses Unternehmen nutzt einen sicheren Service von Meta, um "
+                           "diesen Chat zu verwalten. Tippe, um mehr zu erfahren.\n"
+                           "16.09.24, 10:01 - Sam Lee: Ist meine Bestellung fertig?\n"
+                           "16.09.24, 10:02 - Acme Shop: Ja, sie geht heute raus\n")) };
+    return { finnish, croatian, danish, yearFirst, spacedTag, arabic, persian, korean, chinese, joined, greek,
+        bengali, tamil, businessIPhone, businessAndroid };
 }
 
 QList<Shape> whatsAppGroupsOfOtherLanguages()

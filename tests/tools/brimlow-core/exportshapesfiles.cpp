@@ -433,6 +433,12 @@ QList<Shape> pagesChosenOne()
                   written.insert("photos", photos);
               return written;
           };
+    const auto call = [&](const QString &sender, const QString &at, const QString &text) {
+        QJsonObject written = message(sender, at, text);
+        written.insert("type", "Call");
+        written.insert("call_duration", 754);
+        return written;
+    };
     const auto thread = [&](const QJsonArray &messages) {
         return QJsonDocument(
             QJsonObject { { "participants",
@@ -442,12 +448,15 @@ QList<Shape> pagesChosenOne()
                 { "is_still_participant", true }, { "thread_path", "inbox/elodiemartin_1042" } })
             .toJson();
     };
-    // Its notices of a call and of an attachment sent, the attachment with it.
+    // A call, its sentence in the account's language, and an attachment
+    // sent, the attachment with it; a person's words that read like a
+    // call's sentence are theirs.
     const Shape messenger { QStringLiteral("Messenger's thread of two pages, its first chosen"),
         { { QStringLiteral("Tom Baker & Élodie Martin"), QStringLiteral("Tom Baker"),
             QStringLiteral("Tom Baker"),
             { "Élodie Martin | 2019-12-24T08:05:33 | Joyeux Noël ! 🎄",
                 "Tom Baker | 2019-12-24T08:20:00 | Merry Christmas!",
+                "Élodie Martin | 2019-12-25T09:45:00 | Your mom called you.",
                 "Tom Baker | 2019-12-25T10:00:00 |  [photo]",
                 "Élodie Martin | 2019-12-26T20:15:00 | Merci pour tout",
                 "Tom Baker | 2019-12-26T20:16:00 | Anytime ❤️" } } },
@@ -460,7 +469,8 @@ QList<Shape> pagesChosenOne()
                     message("Tom Baker", "2019-12-25T10:00:00Z", "Tom Baker sent an attachment.",
                         { QJsonObject { { "uri", "messages/inbox/elodiemartin_1042/photos/1577268000.jpg" },
                             { "creation_timestamp", 1577268000 } } }),
-                    message("Élodie Martin", "2019-12-25T09:30:00Z", "Élodie Martin called you.") }));
+                    message("Élodie Martin", "2019-12-25T09:45:00Z", "Your mom called you."),
+                    call("Élodie Martin", "2019-12-25T09:30:00Z", "Élodie Martin vous a appelé.") }));
             writeFile(inbox + QStringLiteral("message_2.json"),
                 thread({ message("Tom Baker", "2019-12-24T08:20:00Z", "Merry Christmas!"),
                     message("Élodie Martin", "2019-12-24T08:05:33Z", "Joyeux Noël ! 🎄") }));

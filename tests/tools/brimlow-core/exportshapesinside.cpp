@@ -97,15 +97,17 @@ QList<Shape> whatsAppHeaderLookalikes()
                            "14/07/2017 à 09:00 - Hugo Petit: Bon 14 juillet ! 🎆\n"
                            "01/08/2017 à 18:20 - Camille Durand: Merci pour tout\n")) };
     // Lines in the export's own header form without a sender. WhatsApp
-    // writes its notices on one line: lines after such a line go on with
-    // the message before, and the line itself stays there unless it is a
-    // notice, known by its words or, in another language, by its moment.
+    // writes every notice on one line of its own: such a line is one, unless
+    // lines without a header follow it; then it and they go on with the
+    // message before. A message copied out of WhatsApp and pasted names its
+    // sender, in brackets without seconds, and stays in its message too.
     const Shape american { QStringLiteral("WhatsApp, US Android, a pasted header without a sender"),
         { { QStringLiteral("Dana Kim"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee"),
             { "Sam Lee | 2019-12-24T09:05:00 | Merry Christmas!",
                 "Dana Kim | 2019-12-24T09:06:00 | Schedule:\n12/25/19, 10:00 AM - church\nthen lunch",
                 "Sam Lee | 2019-12-24T09:07:00 | Sounds good",
-                "Dana Kim | 2019-12-24T09:08:00 | From the invite:\n12/25/19, 6:00 PM - dinner at Grandma's",
+                "Dana Kim | 2019-12-24T09:08:00 | From the invite:",
+                "Dana Kim | 2019-12-24T09:11:00 | You wrote:\n[12/24/19, 9:05 AM] Sam Lee: Merry Christmas!",
                 "Sam Lee | 2019-12-24T09:12:00 | See you" } } },
         fileWriter(QStringLiteral("WhatsApp Chat with Dana Kim.txt"),
             QStringLiteral(
@@ -120,6 +122,8 @@ QList<Shape> whatsAppHeaderLookalikes()
                 "12/25/19, 6:00 PM - dinner at Grandma's\n"
                 "12/24/19, 9:10 AM - Dana Kim changed their phone number to a new number. Tap to "
                 "message or add the new number.\n"
+                "12/24/19, 9:11 AM - Dana Kim: You wrote:\n"
+                "[12/24/19, 9:05 AM] Sam Lee: Merry Christmas!\n"
                 "12/24/19, 9:12 AM - Sam Lee: See you\n"
                 "12/24/19, 9:13 AM - Your security code with Dana Kim changed. Tap to learn more.\n"
                 "\n")) };
@@ -140,16 +144,16 @@ QList<Shape> whatsAppHeaderLookalikes()
                            "24.12.2019 klo 9.07 - Aino Virtanen: Tulen!\n"
                            "24.12.2019 klo 9.08 - Turvakoodisi yhteyshenkilön Mikko Laine kanssa muuttui.\n"
                            "24.12.2019 klo 9.10 - Mikko Laine: Hyvä\n")) };
-    // The iPhone app writes every notice under a name: a bracketed line
-    // without one is a person's. Its encryption notice, first in the chat
-    // and under the other person's name, is none in any language.
+    // The iPhone app's lines without a name are read alike. Its encryption
+    // notice, first in the chat and under the other person's name, is none
+    // in any language.
     const Shape finnishIPhoneOwnForm { QStringLiteral(
                                            "WhatsApp, Finnish iPhone, a pasted header without a sender"),
         { { QStringLiteral("Aino Virtanen"), QStringLiteral("Mikko Laine"), QStringLiteral("Mikko Laine"),
             { "Mikko Laine | 2019-12-24T09:06:10 | Ohjelma huomenna:\n[25.12.2019 klo 10.00.00] kirkko\n"
               "Tuletko mukaan?",
                 "Aino Virtanen | 2019-12-24T09:07:02 | Tulen!",
-                "Aino Virtanen | 2019-12-24T09:07:40 | Lounas:\n[24.12.2019 klo 9.07.40] mummolassa",
+                "Aino Virtanen | 2019-12-24T09:07:40 | Lounas:",
                 "Mikko Laine | 2019-12-25T14:30:00 | Sauna on lämmin" } } },
         fileWriter(QStringLiteral("WhatsApp Chat - Aino Virtanen/_chat.txt"),
             QStringLiteral("[24.12.2019 klo 9.05.33] Aino Virtanen: ") + lrm
