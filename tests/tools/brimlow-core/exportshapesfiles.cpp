@@ -514,17 +514,19 @@ Shape smsBackupOfNumbersWrittenTwoWays()
 Shape kakaoTalkCsvOfAQuoteLeftOpen()
 {
     // Fields are quoted where they hold a comma or a line break, and the
-    // third message's quote never closes: every row after it is its text.
+    // third message's quote never closes: the rows after it are rows.
     QString rest;
-    for (int i = 0; i < 40; ++i)
-        rest += QStringLiteral("\n2024-03-06 %1:00:00,%2,메시지 %3")
-                    .arg(8 + i / 4, 2, 10, QLatin1Char('0'))
-                    .arg(i % 2 ? QStringLiteral("박민수") : QStringLiteral("이지은"))
-                    .arg(i);
+    QList<Message> messages = { "이지은 | 2024-03-05T21:14:00 | 안녕",
+        "박민수 | 2024-03-05T21:15:00 | 오늘, 어땠어?", "이지은 | 2024-03-05T21:16:00 | \"그가 \"\"곧 간다" };
+    for (int i = 0; i < 40; ++i) {
+        const QString hour = QStringLiteral("%1").arg(8 + i / 4, 2, 10, QLatin1Char('0'));
+        const QString sender = i % 2 ? QStringLiteral("박민수") : QStringLiteral("이지은");
+        rest += QStringLiteral("\n2024-03-06 %1:00:00,%2,메시지 %3").arg(hour, sender).arg(i);
+        messages.append(QStringLiteral("%1 | 2024-03-06T%2:00:00 | 메시지 %3").arg(sender, hour).arg(i));
+    }
     return { QStringLiteral("KakaoTalk CSV, a quote left open"),
         { { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
-            { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | 오늘, 어땠어?",
-                "이지은 | 2024-03-05T21:16:00 | 그가 \"곧 간다" + rest } } },
+            messages } },
         ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
             QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,이지은,안녕\n"
                            "2024-03-05 21:15:00,박민수,\"오늘, 어땠어?\"\n"
