@@ -471,33 +471,14 @@ QList<Shape> pagesChosenOne()
 
 Shape smsBackupOfNumbersWrittenTwoWays()
 {
-    struct Sms
-    {
-        const char *address;
-        const char *name;
-        const char *at;
-        int type;
-        const char *body;
-    };
-    const QList<Sms> messages = { { "+358401234567", "Aino Virtanen", "2024-03-04T08:00:00", 1, "Huomenta!" },
-        { "0401234567", "Aino Virtanen", "2024-03-04T08:05:00", 2, "Huomenta 👋" },
-        { "+4915123456789", "Jonas Weber", "2024-03-04T09:00:00", 1, "Guten Morgen aus Berlin" },
-        { "040 123 4567", "(Unknown)", "2024-03-04T12:00:00", 1, "Lounas?" },
-        { "+358 50 7654321", "Mikko Laine", "2024-03-04T12:30:00", 1, "Sauna tänään?" },
-        { "+358401234567", "Aino Virtanen", "2024-03-04T12:31:00", 2, "Kyllä, kahdelta" },
-        { "+49 151 23456789", "Jonas Weber", "2024-03-04T13:00:00", 2, "Servus!" } };
-    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
-                     "<smses count=\"7\" backup_set=\"41d0\" backup_date=\"1709553600000\" type=\"full\">\n";
-    for (const Sms &sms : messages) {
-        const QDateTime at
-            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
-        xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
-            + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
-            + "\" subject=\"null\" body=\"" + sms.body
-            + "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"1\" status=\"-1\" locked=\"0\" "
-              "date_sent=\"0\" sub_id=\"1\" readable_date=\"\" contact_name=\""
-            + sms.name + "\" />\n";
-    }
+    const QList<ChatExports::Sms> messages
+        = { { "+358401234567", "Aino Virtanen", "2024-03-04T08:00:00", 1, "Huomenta!" },
+              { "0401234567", "Aino Virtanen", "2024-03-04T08:05:00", 2, "Huomenta 👋" },
+              { "+4915123456789", "Jonas Weber", "2024-03-04T09:00:00", 1, "Guten Morgen aus Berlin" },
+              { "040 123 4567", "(Unknown)", "2024-03-04T12:00:00", 1, "Lounas?" },
+              { "+358 50 7654321", "Mikko Laine", "2024-03-04T12:30:00", 1, "Sauna tänään?" },
+              { "+358401234567", "Aino Virtanen", "2024-03-04T12:31:00", 2, "Kyllä, kahdelta" },
+              { "+49 151 23456789", "Jonas Weber", "2024-03-04T13:00:00", 2, "Servus!" } };
     return { QStringLiteral("SMS Backup & Restore, numbers with and without their country code"),
         { { QStringLiteral("Aino Virtanen"), QStringLiteral("Me"), {},
               { "Aino Virtanen | 2024-03-04T08:00:00 | Huomenta!", "Me | 2024-03-04T08:05:00 | Huomenta 👋",
@@ -508,7 +489,8 @@ Shape smsBackupOfNumbersWrittenTwoWays()
             { QStringLiteral("Jonas Weber"), QStringLiteral("Me"), {},
                 { "Jonas Weber | 2024-03-04T09:00:00 | Guten Morgen aus Berlin",
                     "Me | 2024-03-04T13:00:00 | Servus!" } } },
-        ChatExports::fileWriter(QStringLiteral("sms-20240304150000.xml"), xml + "</smses>\n") };
+        ChatExports::fileWriter(
+            QStringLiteral("sms-20240304150000.xml"), ChatExports::smsBackupOf(messages)) };
 }
 
 Shape kakaoTalkCsvOfAQuoteLeftOpen()

@@ -63,32 +63,13 @@ Shape lineWindowsGroupOfOneFirstName()
 // United States saved with the country code and written without it.
 Shape smsBackupOfAFriendAbroad()
 {
-    struct Sms
-    {
-        const char *address;
-        const char *name;
-        const char *at;
-        int type;
-        const char *body;
-    };
-    const QList<Sms> messages = { { "+447911123456", "Olivia Smith", "2024-03-04T08:00:00", 1, "Morning!" },
-        { "07911 123456", "Olivia Smith", "2024-03-04T08:05:00", 2, "Morning 👋" },
-        { "+447400123456", "Harry Jones", "2024-03-04T09:00:00", 1, "Pub later?" },
-        { "+16175550123", "Jake Miller", "2024-03-04T14:00:00", 1, "Landed in Boston" },
-        { "6175550123", "Jake Miller", "2024-03-04T14:05:00", 2, "Welcome back!" },
-        { "16175550123", "Jake Miller", "2024-03-04T14:30:00", 1, "Call you tomorrow" } };
-    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
-                     "<smses count=\"6\" backup_set=\"7a1c\" backup_date=\"1709570000000\" type=\"full\">\n";
-    for (const Sms &sms : messages) {
-        const QDateTime at
-            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
-        xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
-            + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
-            + "\" subject=\"null\" body=\"" + sms.body
-            + "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"1\" status=\"-1\" locked=\"0\" "
-              "date_sent=\"0\" sub_id=\"1\" readable_date=\"\" contact_name=\""
-            + sms.name + "\" />\n";
-    }
+    const QList<ChatExports::Sms> messages
+        = { { "+447911123456", "Olivia Smith", "2024-03-04T08:00:00", 1, "Morning!" },
+              { "07911 123456", "Olivia Smith", "2024-03-04T08:05:00", 2, "Morning 👋" },
+              { "+447400123456", "Harry Jones", "2024-03-04T09:00:00", 1, "Pub later?" },
+              { "+16175550123", "Jake Miller", "2024-03-04T14:00:00", 1, "Landed in Boston" },
+              { "6175550123", "Jake Miller", "2024-03-04T14:05:00", 2, "Welcome back!" },
+              { "16175550123", "Jake Miller", "2024-03-04T14:30:00", 1, "Call you tomorrow" } };
     return { QStringLiteral(
                  "SMS Backup & Restore, a friend abroad written with and without the country code"),
         { { QStringLiteral("Olivia Smith"), QStringLiteral("Me"), {},
@@ -99,7 +80,7 @@ Shape smsBackupOfAFriendAbroad()
                 { "Jake Miller | 2024-03-04T14:00:00 | Landed in Boston",
                     "Me | 2024-03-04T14:05:00 | Welcome back!",
                     "Jake Miller | 2024-03-04T14:30:00 | Call you tomorrow" } } },
-        fileWriter(QStringLiteral("sms-20240304170000.xml"), xml + "</smses>\n") };
+        fileWriter(QStringLiteral("sms-20240304170000.xml"), ChatExports::smsBackupOf(messages)) };
 }
 
 QJsonObject telegramMessage(int id, const QString &at, bool fromAino, const QString &text)
