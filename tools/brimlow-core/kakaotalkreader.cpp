@@ -32,10 +32,12 @@ const QRegularExpression &dividerLine()
     return line;
 }
 
+// The computer's export writes a 12-hour clock alone.
 const QRegularExpression &pcLine()
 {
-    static const QRegularExpression line(
-        QStringLiteral(R"(^\[([^\]]+)\] \[)") + TimePattern + QStringLiteral(R"(\] (.*)$)"));
+    static const QRegularExpression line(QStringLiteral(R"(^\[([^\]]+)\] \[)")
+        + QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})\s*([AP]M)))")
+        + QStringLiteral(R"(\] (.*)$)"));
     return line;
 }
 
