@@ -155,6 +155,18 @@ QList<Shape> messagesOfOneLongLine();
 // servers alone, and a mailbox that says which mail has no date; a
 // Colloquy transcript.
 QList<Shape> missingFromTheCorpus();
+Shape lineWindowsOfAShortName();
+Shape lineWindowsGroupOfOneFirstName();
+Shape smsBackupOfAFriendAbroad();
+Shape telegramContactsAndPlaces();
+Shape kakaoTalkEnglishAndroid();
+Shape kakaoTalkTwentyFourHours();
+QList<Shape> kakaoTalkCsvInvitations();
+Shape ircLogOfAnUnknownOpening();
+Shape hexChatLogOfLinesBeforeItsHeader();
+Shape mailDatedByItsServers();
+Shape mailboxWithAnUndatedMail();
+Shape colloquyTranscript();
 
 // Every shape above.
 QList<Shape> all();

@@ -19,6 +19,11 @@ namespace {
 using ChatExports::fileWriter;
 using ChatExports::writeFile;
 
+QJsonObject telegramMessage(int id, const QString &at, bool fromAino, const QString &text);
+QJsonObject with(QJsonObject message, const QJsonObject &fields);
+
+} // namespace
+
 Shape lineWindowsOfAShortName()
 {
     return { QStringLiteral("LINE for Windows, one name of one word whose texts begin alike"),
@@ -83,6 +88,8 @@ Shape smsBackupOfAFriendAbroad()
         fileWriter(QStringLiteral("sms-20240304170000.xml"), ChatExports::smsBackupOf(messages)) };
 }
 
+namespace {
+
 QJsonObject telegramMessage(int id, const QString &at, bool fromAino, const QString &text)
 {
     const QDateTime time = QDateTime::fromString(at + QLatin1Char('Z'), Qt::ISODate);
@@ -99,6 +106,8 @@ QJsonObject with(QJsonObject message, const QJsonObject &fields)
         message.insert(it.key(), it.value());
     return message;
 }
+
+} // namespace
 
 // Telegram Desktop's export of a personal chat: a contact sent with its
 // vCard and one without, a place, and a place shared live.
@@ -316,8 +325,6 @@ Shape colloquyTranscript()
                 "class=\"member\">aino</span> left the chat room.</message><who>aino</who></event>"
                 "</log>")) };
 }
-
-} // namespace
 
 QList<Shape> missingFromTheCorpus()
 {
