@@ -98,11 +98,12 @@ public:
         for (qsizetype i = 0; i < qMin<qsizetype>(words.size() - 1, MostWords); ++i) {
             const QString parent = prefix;
             prefix += (i ? QStringLiteral(" ") : QString()) + words.at(i).toString();
-            Node &node = m_nodes[prefix];
-            if (node.count++ == 0 && i > 0)
-                m_nodes[parent].children.append(prefix);
-            if (i == 0 && node.count == 1)
+            if (m_nodes[prefix].count++ > 0)
+                continue;
+            if (i == 0)
                 m_firsts.append(prefix);
+            else
+                m_nodes[parent].children.append(prefix);
         }
     }
 
