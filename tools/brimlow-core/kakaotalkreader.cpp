@@ -20,8 +20,11 @@ constexpr const char *Cp949 = "windows-949";
 // "2021년 1월 31일", "2021. 1. 31.", "January 31, 2021", "Sunday, January 31, 2021".
 const QString DatePattern = QStringLiteral(
     R"x((?:(\d{4})년\s*(\d{1,2})월\s*(\d{1,2})일|(\d{4})\.\s*(\d{1,2})\.\s*(\d{1,2})\.?|(?:\w+,\s*)?(\w+)\s+(\d{1,2}),\s*(\d{4})))x");
-// "오후 9:41", "9:41 PM", "8:34pm", and "21:41" of phones set to a 24-hour
-// clock.
+// "오후 9:41", "9:41 PM": the computer's export writes a 12-hour clock alone.
+const QString TwelveHourPattern
+    = QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})\s*([AP]M)))");
+// The phones' also "8:34pm", and "21:41" where they are set to a 24-hour
+// clock; the same groups.
 const QString TimePattern
     = QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})(?:\s*([AaPp][Mm]))?))");
 
@@ -32,12 +35,10 @@ const QRegularExpression &dividerLine()
     return line;
 }
 
-// The computer's export writes a 12-hour clock alone.
 const QRegularExpression &pcLine()
 {
-    static const QRegularExpression line(QStringLiteral(R"(^\[([^\]]+)\] \[)")
-        + QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})\s*([AP]M)))")
-        + QStringLiteral(R"(\] (.*)$)"));
+    static const QRegularExpression line(
+        QStringLiteral(R"(^\[([^\]]+)\] \[)") + TwelveHourPattern + QStringLiteral(R"(\] (.*)$)"));
     return line;
 }
 
