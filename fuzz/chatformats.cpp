@@ -3,6 +3,7 @@
 #include "chatexports.h"
 #include "chatfile.h"
 #include "chatlog.h"
+#include "colloquyreader.h"
 #include "discordreader.h"
 #include "exportshapes.h"
 #include "failure.h"
@@ -102,18 +103,28 @@ const QList<Format> &all()
             QList<std::function<QString(const QString &)>> {
                 whatsAppIPhone, whatsAppAndroid, whatsAppTwentyFourHours }
                 + writersOf(ExportShapes::whatsAppLocales()) },
-        { QStringLiteral("line"), reader<LineReader>(), { line, ExportShapes::lineUnquoted().write } },
+        { QStringLiteral("line"), reader<LineReader>(),
+            { line, ExportShapes::lineUnquoted().write, ExportShapes::lineWindowsOfAShortName().write,
+                ExportShapes::lineWindowsGroupOfOneFirstName().write } },
         { QStringLiteral("kakaotalk"), reader<KakaoTalkReader>(),
-            { kakaoTalkPc, kakaoTalkPhone, kakaoTalkCsv } },
+            QList<std::function<QString(const QString &)>> { kakaoTalkPc, kakaoTalkPhone, kakaoTalkCsv,
+                ExportShapes::kakaoTalkEnglishAndroid().write, ExportShapes::kakaoTalkTwentyFourHours().write,
+                ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen().write }
+                + writersOf(ExportShapes::kakaoTalkCsvInvitations()) },
         { QStringLiteral("irc"), reader<IrcReader>(),
             { irssi, weechat, bracketedIrc, ExportShapes::ircMixedEncodings().write,
-                ExportShapes::dircproxy().write } },
+                ExportShapes::dircproxy().write, ExportShapes::ircLogOfAnUnknownOpening().write,
+                ExportShapes::hexChatLogOfLinesBeforeItsHeader().write } },
+        { QStringLiteral("colloquy"), reader<ColloquyReader>(),
+            { ExportShapes::colloquyTranscript().write } },
         { QStringLiteral("signal_text"), reader<SignalTextReader>(), { signalMarkdown, sigtopText } },
         { QStringLiteral("signal_json"), reader<SignalJsonReader>(), { signalDataJson, sigtopJson } },
         { QStringLiteral("mail"), reader<MailReader>(),
             { mbox, emlFolder, ExportShapes::gmailWithSubjectsAlone().write,
-                ExportShapes::thunderbirdOfSubjectsAlone().write } },
-        { QStringLiteral("telegram_json"), reader<TelegramJsonReader>(), { telegramChat, telegramAccount } },
+                ExportShapes::thunderbirdOfSubjectsAlone().write, ExportShapes::mailDatedByItsServers().write,
+                ExportShapes::mailboxWithAnUndatedMail().write } },
+        { QStringLiteral("telegram_json"), reader<TelegramJsonReader>(),
+            { telegramChat, telegramAccount, ExportShapes::telegramContactsAndPlaces().write } },
         { QStringLiteral("telegram_html"), reader<TelegramHtmlReader>(), { telegramHtml } },
         { QStringLiteral("messenger"), reader<MessengerReader>(),
             { instagram, messengerNewer, ExportShapes::instagramPolls().write,
@@ -123,7 +134,8 @@ const QList<Format> &all()
         { QStringLiteral("google_chat"), reader<GoogleChatReader>(), { googleChat } },
         { QStringLiteral("snapchat"), reader<SnapchatReader>(), { snapchat, snapchatOlder } },
         { QStringLiteral("skype"), reader<SkypeReader>(), { skype } },
-        { QStringLiteral("sms_backup"), reader<SmsBackupReader>(), { smsBackup } },
+        { QStringLiteral("sms_backup"), reader<SmsBackupReader>(),
+            { smsBackup, ExportShapes::smsBackupOfAFriendAbroad().write } },
     };
     return formats;
 }

@@ -1,5 +1,6 @@
 #include "chatlogreaders.h"
 
+#include "colloquyreader.h"
 #include "discordreader.h"
 #include "googlechatreader.h"
 #include "ircreader.h"
@@ -24,6 +25,7 @@ const QList<const ChatLogReader *> &all()
 {
     static const WhatsAppDbReader whatsAppDb;
     static const SmsBackupReader sms;
+    static const ColloquyReader colloquy;
     static const TelegramJsonReader telegramJson;
     static const TelegramHtmlReader telegramHtml;
     static const MessengerReader messenger;
@@ -39,9 +41,9 @@ const QList<const ChatLogReader *> &all()
     static const KakaoTalkReader kakaoTalk;
     static const IrcReader irc;
     static const WhatsAppReader whatsApp;
-    static const QList<const ChatLogReader *> readers
-        = { &whatsAppDb, &sms, &telegramJson, &telegramHtml, &messenger, &discord, &slack, &googleChat,
-              &snapchat, &skype, &signalJson, &mail, &signalText, &line, &kakaoTalk, &irc, &whatsApp };
+    static const QList<const ChatLogReader *> readers = { &whatsAppDb, &sms, &colloquy, &telegramJson,
+        &telegramHtml, &messenger, &discord, &slack, &googleChat, &snapchat, &skype, &signalJson, &mail,
+        &signalText, &line, &kakaoTalk, &irc, &whatsApp };
     return readers;
 }
 

@@ -2,6 +2,7 @@
 
 #include "textlines.h"
 
+#include <optional>
 #include <utility>
 
 namespace Brimlow::CsvTable {
@@ -79,12 +80,26 @@ public:
 
     QStringList take()
     {
-        if (m_quoted && m_field.endsWith(QLatin1Char('\n')))
-            m_field.chop(1); // the quote left open at the end
         m_fields.append(m_field);
         QStringList fields = std::move(m_fields);
         *this = Row();
         return fields;
+    }
+
+    // What followed the quote left open, as the file has it: the quote and
+    // every doubled quote written again. The row goes on from the quote,
+    // now a character of its field like any other.
+    QString reopenLiterally()
+    {
+        QString written = std::move(m_field);
+        if (written.endsWith(QLatin1Char('\n')))
+            written.chop(1);
+        written.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        written.prepend(QLatin1Char('"'));
+        m_field.clear();
+        m_quoted = false;
+        m_fieldStarted = true;
+        return written;
     }
 
 private:
@@ -95,17 +110,14 @@ private:
     bool m_quoteEndedPiece = false;
 };
 
-} // namespace
-
-bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row)
+// Feeds lines to the row, giving each row it ends; true while a row is
+// still open after the last line.
+template<typename Next> bool feedAll(Row &current, Next &&next, const std::function<void(QStringList &)> &row)
 {
-    lines.cutInTheMiddle();
-    lines.inPieces();
-    Row current;
     bool pending = false;
-    while (lines.next()) {
+    while (const auto line = next()) {
         pending = true;
-        if (!current.feed(lines.line(), !lines.lineGoesOn()))
+        if (!current.feed(line->first, line->second))
             continue;
         pending = false;
         QStringList fields = current.take();
@@ -113,12 +125,47 @@ bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row)
             continue; // a blank line
         row(fields);
     }
-    if (pending) {
-        QStringList fields = current.take();
-        row(fields);
-        return false;
+    return pending;
+}
+
+} // namespace
+
+bool forEachRow(TextLines &lines, const std::function<void(QStringList &)> &row)
+{
+    lines.cutInTheMiddle();
+    lines.inPieces();
+    Row current;
+    bool pending = feedAll(
+        current,
+        [&]() -> std::optional<std::pair<QStringView, bool>> {
+            if (!lines.next())
+                return std::nullopt;
+            return std::pair(lines.line(), !lines.lineGoesOn());
+        },
+        row);
+    if (!pending)
+        return true;
+    // A quote that never closed was no quote: the rows it took in are read
+    // again from its line with the quote as a character of its field,
+    // until no quote is left open.
+    while (pending) {
+        const QString rest = current.reopenLiterally();
+        qsizetype at = 0;
+        pending = feedAll(
+            current,
+            [&]() -> std::optional<std::pair<QStringView, bool>> {
+                if (at > rest.size())
+                    return std::nullopt;
+                qsizetype end = rest.indexOf(QLatin1Char('\n'), at);
+                if (end < 0)
+                    end = rest.size();
+                const QStringView line = QStringView(rest).sliced(at, end - at);
+                at = end + 1;
+                return std::pair(line, true);
+            },
+            row);
     }
-    return true;
+    return false;
 }
 
 } // namespace Brimlow::CsvTable

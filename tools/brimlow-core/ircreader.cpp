@@ -73,21 +73,29 @@ const QRegularExpression &weechatLine()
     return line;
 }
 
-// "Sun Jan 31 21:40:00 2021" and "Mon Feb 01 2021", in irssi's, mIRC's
-// and HexChat's headers. mIRC writes "Session Time:" at each midnight of a
-// session: a day without talk is still a day.
-QDate dayInHeader(QStringView line)
+// A day a header line gives: "Sun Jan 31 21:40:00 2021" and "Mon Feb 01
+// 2021", in irssi's, mIRC's and HexChat's headers. mIRC writes "Session
+// Time:" at each midnight of a session: a day without talk is still a day.
+struct HeaderDay
+{
+    QDate day;
+    bool midnight = false; // the day began here: what came before is the day before's
+};
+
+HeaderDay dayInHeader(QStringView line)
 {
     if (!line.startsWith(QLatin1String("---")) && !line.startsWith(QLatin1String("Session"))
         && !line.startsWith(QLatin1String("****")))
         return {};
     static const QRegularExpression header(QStringLiteral(
-        R"((?:Log opened|Day changed|Session Start:|Session Time:|BEGIN LOGGING AT)\s+\w{3},?\s+(\w{3})\s+(\d{1,2})(?:\s+[\d:]+)?\s+(\d{4}))"));
+        R"((Log opened|Day changed|Session Start:|Session Time:|BEGIN LOGGING AT)\s+\w{3},?\s+(\w{3})\s+(\d{1,2})(?:\s+[\d:]+)?\s+(\d{4}))"));
     const auto found = header.match(line);
     if (!found.hasMatch())
         return {};
-    return QDate(
-        found.captured(3).toInt(), ChatTime::monthNamed(found.captured(1)), found.captured(2).toInt());
+    return { QDate(found.captured(4).toInt(), ChatTime::monthNamed(found.captured(2)),
+                 found.captured(3).toInt()),
+        found.capturedView(1) == QLatin1String("Day changed")
+            || found.capturedView(1) == QLatin1String("Session Time:") };
 }
 
 QDate dayInName(const QString &name)
@@ -325,6 +333,21 @@ struct DayWalk
     int newYears = 0;
     int lastMonth = 0;
     int lastMonthDay = 0;
+    // Lines of times alone before the log first gives a day (its first
+    // header unknown, or its start lost): how often their times went back
+    // past midnight, and the day the first of them falls on, as what the
+    // log says next makes it.
+    int undated = 0;
+    int undatedRollovers = 0;
+    QDate beforeFirst;
+
+    // The lines before were on lastDay: the first of them on that day less
+    // the midnights between them.
+    void placeTheUndated(const QDate &lastDay)
+    {
+        if (undated > 0 && !beforeFirst.isValid())
+            beforeFirst = lastDay.addDays(-undatedRollovers);
+    }
 
     template<typename Talk> void run(TextLines &lines, Talk &&talk)
     {
@@ -332,8 +355,10 @@ struct DayWalk
         lines.rewind();
         while (lines.next()) {
             const QStringView rawLine = lines.line();
-            const QDate header = dayInHeader(rawLine);
+            const HeaderDay headerDay = dayInHeader(rawLine);
+            const QDate header = headerDay.day;
             if (header.isValid()) {
+                placeTheUndated(headerDay.midnight ? header.addDays(-1) : header);
                 day = header;
                 year = header.year();
                 lastMonth = header.month();
@@ -346,6 +371,7 @@ struct DayWalk
                 continue;
             const int minute = line->hour * 60 + line->minute;
             if (line->day.isValid()) {
+                placeTheUndated(lastMinute > minute ? line->day.addDays(-1) : line->day);
                 day = line->day;
             } else if (line->month > 0) {
                 if (line->month < lastMonth) {
@@ -360,7 +386,9 @@ struct DayWalk
                 if (lastMinute >= 0 && minute < lastMinute) {
                     day = day.isValid() ? day.addDays(1) : day;
                     ++rollovers;
+                    undatedRollovers += day.isValid() ? 0 : 1;
                 }
+                undated += day.isValid() ? 0 : 1;
                 line->day = day;
             }
             lastMinute = minute;
@@ -442,8 +470,8 @@ QList<ChatLogReader::Chat> IrcReader::parse(
         });
     }
     const bool identifyMarks = marked * 2 > talk;
-    QDate start = named;
-    if (!named.isValid() && !count.headerSeen && lastDay.isValid())
+    QDate start = named.isValid() ? named : count.beforeFirst;
+    if (!start.isValid() && !count.headerSeen && lastDay.isValid())
         start = lastDay.addDays(-count.rollovers);
     int startYear = namedYear;
     if (startYear == 0 && !count.headerSeen && count.lastMonth > 0 && lastDay.isValid()) {
@@ -455,9 +483,15 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     ChatBuilder builder(detail);
     DayWalk walk { start, startYear };
     lines.lastPass();
+    // Talk that no day can be found for is left out, and the chat says so.
+    qint64 talked = 0;
+    qint64 undated = 0;
     walk.run(lines, [&](Line line) {
-        if (!line.day.isValid())
+        ++talked;
+        if (!line.day.isValid()) {
+            ++undated;
             return;
+        }
         if (identifyMarks && line.month > 0 && !line.action && line.mayBeMarked && hasIdentifyMark(line.text))
             line.text = line.text.mid(1);
         // The nick is read before the line's text is taken.
@@ -469,6 +503,11 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     builder.chat().transcript.name = channelIn(QFileInfo(fileName).fileName());
     if (builder.chat().transcript.name.isEmpty())
         builder.chat().transcript.name = channelIn(QFileInfo(fileName).absolutePath());
+    if (undated > 0)
+        builder.chat().notice
+            = QStringLiteral("Not all of this log could be read: %1 of its %2 messages were read.")
+                  .arg(talked - undated)
+                  .arg(talked);
     QList<Chat> chats;
     builder.takeInto(chats);
     return chats;

@@ -20,9 +20,13 @@ constexpr const char *Cp949 = "windows-949";
 // "2021년 1월 31일", "2021. 1. 31.", "January 31, 2021", "Sunday, January 31, 2021".
 const QString DatePattern = QStringLiteral(
     R"x((?:(\d{4})년\s*(\d{1,2})월\s*(\d{1,2})일|(\d{4})\.\s*(\d{1,2})\.\s*(\d{1,2})\.?|(?:\w+,\s*)?(\w+)\s+(\d{1,2}),\s*(\d{4})))x");
-// "오후 9:41", "9:41 PM".
-const QString TimePattern
+// "오후 9:41", "9:41 PM": the computer's export writes a 12-hour clock alone.
+const QString TwelveHourPattern
     = QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})\s*([AP]M)))");
+// The phones' also "8:34pm", and "21:41" where they are set to a 24-hour
+// clock; the same groups.
+const QString TimePattern
+    = QStringLiteral(R"((?:(오전|오후)\s*(\d{1,2}):(\d{2})|(\d{1,2}):(\d{2})(?:\s*([AaPp][Mm]))?))");
 
 const QRegularExpression &dividerLine()
 {
@@ -34,7 +38,7 @@ const QRegularExpression &dividerLine()
 const QRegularExpression &pcLine()
 {
     static const QRegularExpression line(
-        QStringLiteral(R"(^\[([^\]]+)\] \[)") + TimePattern + QStringLiteral(R"(\] (.*)$)"));
+        QStringLiteral(R"(^\[([^\]]+)\] \[)") + TwelveHourPattern + QStringLiteral(R"(\] (.*)$)"));
     return line;
 }
 
@@ -56,6 +60,29 @@ const QRegularExpression &phoneLine()
     return line;
 }
 
+// The English Android app writes the time first: "8:34pm, July 9, 2015,
+// Sam : hey", and a day's line as "8:34pm, July 9, 2015".
+const QRegularExpression &timeFirstLine()
+{
+    static const QRegularExpression line(QStringLiteral("^") + TimePattern + QStringLiteral(",\\s*")
+        + DatePattern + QStringLiteral(R"(, (.+?) : (.*)$)"));
+    return line;
+}
+
+const QRegularExpression &timeFirstNotice()
+{
+    static const QRegularExpression line(QStringLiteral("^") + TimePattern + QStringLiteral(",\\s*")
+        + DatePattern + QStringLiteral("(?:,|\\s*$)"));
+    return line;
+}
+
+// How the phone apps name the user who exported the chat.
+bool isTheUser(const QString &sender)
+{
+    return sender == QLatin1String("You") || sender == QLatin1String("you")
+        || sender == QStringLiteral("회원님");
+}
+
 QDate dateFrom(const QRegularExpressionMatch &found, int first)
 {
     for (int group = first; group < first + 6; group += 3) {
@@ -74,8 +101,11 @@ std::pair<int, int> timeFrom(const QRegularExpressionMatch &found, int first)
         return { ChatTime::hour24(
                      found.captured(first + 1).toInt(), found.captured(first) == QStringLiteral("오후")),
             found.captured(first + 2).toInt() };
-    return { ChatTime::hour24(
-                 found.captured(first + 3).toInt(), found.captured(first + 5) == QLatin1String("PM")),
+    const int hour = found.captured(first + 3).toInt();
+    const QString half = found.captured(first + 5);
+    return { half.isEmpty()
+            ? hour
+            : ChatTime::hour24(hour, half.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0),
         found.captured(first + 4).toInt() };
 }
 
@@ -135,7 +165,8 @@ QList<Transcript::Attachment> placeholder(const QString &text)
     const auto isOneOf = [&](std::initializer_list<QStringView> words) {
         return std::find(words.begin(), words.end(), plain) != words.end();
     };
-    const bool countedPhotos = (plain.startsWith(u"사진 ") && plain.endsWith(u'장') && isDigits(plain.mid(3).chopped(1)))
+    const bool countedPhotos
+        = (plain.startsWith(u"사진 ") && plain.endsWith(u'장') && isDigits(plain.mid(3).chopped(1)))
         || (plain.endsWith(u" photos") && isDigits(plain.chopped(7)));
     if (countedPhotos || isOneOf({ u"사진", u"Photo", u"Photos" }))
         return { { MediaKind::photo(), {}, {} } };
@@ -173,19 +204,34 @@ void flush(std::optional<Pending> &pending, ChatBuilder &builder)
 {
     if (!pending)
         return;
+    if (isTheUser(pending->sender) && builder.chat().owner.isEmpty())
+        builder.chat().owner = pending->sender;
     const auto media = placeholder(pending->text);
     builder.add(pending->at, pending->sender, media.isEmpty() ? pending->text : QString(), media);
     pending.reset();
+}
+
+// The computer apps write an invitation as a row of the one who invited,
+// naming them first as the app names people: "이지은님이 김철수님과
+// 박민수님을 초대했습니다.", "Sam invited Kim and Lee.". No one writes of
+// themselves so.
+bool isInvitation(const QString &sender, const QString &text)
+{
+    if (sender.isEmpty() || !text.startsWith(sender) || text.contains(QLatin1Char('\n'))
+        || !text.trimmed().endsWith(QLatin1Char('.')))
+        return false;
+    const QStringView after = QStringView(text).mid(sender.size());
+    return after.startsWith(QStringLiteral("님이 ")) || after.startsWith(QLatin1String(" invited "));
 }
 
 QList<ChatLogReader::Chat> parseCsv(TextLines &lines, ChatLogReader::Detail detail)
 {
     ChatBuilder builder(detail);
     bool header = true;
-    // A quote that never closes takes every row after it into one text:
-    // the file reads as if it were cut short there.
+    // A quote that never closes is read as a character of its text, and
+    // the chat says its file was damaged.
     builder.chat().endsEarly = !CsvTable::forEachRow(lines, [&](const QStringList &row) {
-        if (std::exchange(header, false) || row.size() < 3)
+        if (std::exchange(header, false) || row.size() < 3 || isInvitation(row.at(1), row.at(2)))
             return;
         const auto media = placeholder(row.at(2));
         builder.add(ChatTime::fromIso(row.at(0)), row.at(1), media.isEmpty() ? row.at(2) : QString(), media);
@@ -212,7 +258,7 @@ bool KakaoTalkReader::recognises(const QByteArray &head) const
     for (const QString &line : text.split(QLatin1Char('\n')).mid(0, 60)) {
         const QString plain = line.trimmed();
         if (dividerLine().match(plain).hasMatch() || pcLine().match(plain).hasMatch()
-            || phoneLine().match(plain).hasMatch())
+            || phoneLine().match(plain).hasMatch() || timeFirstLine().match(plain).hasMatch())
             ++matched;
     }
     return matched >= 2
@@ -267,12 +313,19 @@ QList<ChatLogReader::Chat> KakaoTalkReader::parse(TextLines &lines, Detail detai
                     phone.captured(17) };
                 continue;
             }
+            if (const auto phone = timeFirstLine().match(line); phone.hasMatch()) {
+                flush(pending, builder);
+                pending = Pending { at(dateFrom(phone, 7), timeFrom(phone, 1)), phone.captured(16),
+                    phone.captured(17) };
+                continue;
+            }
         }
         // A line that starts with a date but names nobody is a notice
         // (someone joined or left), and so is a line of the computer's
         // export that says so; any other line continues the message.
         if (first.isLetterOrNumber()
-            && (notice.match(line).hasMatch() || (pc && pcNotice().match(line).hasMatch()))) {
+            && (notice.match(line).hasMatch() || timeFirstNotice().match(line).hasMatch()
+                || (pc && pcNotice().match(line).hasMatch()))) {
             flush(pending, builder);
             continue;
         }

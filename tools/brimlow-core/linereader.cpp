@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Brimlow {
 
@@ -74,41 +75,97 @@ std::optional<TimedLine> spacedTimedLine(QStringView line)
     return timedMatch(spacedLine(), line);
 }
 
-// Who wrote a line written with spaces, where a name may hold spaces too:
-// the longest of its first words that begin at least half of the lines
-// their first word begins, or the chat's other person, as the header names
-// them.
+// Who wrote a line written with spaces, where a name may hold spaces too.
+// Names are what the header gives (the other person of a one-to-one chat)
+// and what recurs whole: the words that every line beginning with a word
+// goes on with, where no line leaves them sooner or for other words. A
+// word that begins a person's text ("Kenji I think so", "Kenji I can be
+// there") is no part of their name as long as one of their lines begins
+// otherwise. In a group, two people of one first name part where each of
+// their lines goes on with one of a few words, each of them recurring
+// ("Kenji Mori", "Kenji Sato").
 class SpacedNames
 {
 public:
+    // Up to this many words of a line are looked at for its name.
+    static constexpr qsizetype MostWords = 4;
+
     void count(QStringView rest)
     {
-        const QStringList words = rest.toString().split(QLatin1Char(' '));
+        const QList<QStringView> words = rest.split(QLatin1Char(' '));
         QString prefix;
-        for (qsizetype i = 0; i < qMin<qsizetype>(words.size() - 1, 4); ++i) {
-            prefix += (i ? QStringLiteral(" ") : QString()) + words.at(i);
-            ++m_counts[prefix];
+        // A line's last word is text, never its name.
+        for (qsizetype i = 0; i < qMin<qsizetype>(words.size() - 1, MostWords); ++i) {
+            const QString parent = prefix;
+            prefix += (i ? QStringLiteral(" ") : QString()) + words.at(i).toString();
+            if (m_nodes[prefix].count++ > 0)
+                continue;
+            if (i == 0)
+                m_firsts.append(prefix);
+            else
+                m_nodes[parent].children.append(prefix);
         }
+    }
+
+    // Settles the names once every line is counted; oneToOne when the
+    // header says the chat is with one other person, so that everyone
+    // else is the user, one name.
+    void settle(bool oneToOne)
+    {
+        for (const QString &first : std::as_const(m_firsts))
+            settle(first, oneToOne, 1);
     }
 
     QString senderOf(QStringView rest, const QString &other) const
     {
         if (!other.isEmpty() && rest.startsWith(other + QLatin1Char(' ')))
             return other;
-        const QStringList words = rest.toString().split(QLatin1Char(' '));
-        QString sender = words.first();
-        const int first = m_counts.value(sender);
+        const QList<QStringView> words = rest.split(QLatin1Char(' '));
+        QString sender = words.first().toString();
         QString prefix = sender;
-        for (qsizetype i = 1; i < qMin<qsizetype>(words.size() - 1, 4); ++i) {
-            prefix += QLatin1Char(' ') + words.at(i);
-            if (m_counts.value(prefix) * 2 >= first && m_counts.value(prefix) >= 2)
+        for (qsizetype i = 1; i < qMin<qsizetype>(words.size() - 1, MostWords); ++i) {
+            prefix += QLatin1Char(' ') + words.at(i).toString();
+            if (m_names.contains(prefix))
                 sender = prefix;
         }
         return sender;
     }
 
 private:
-    QHash<QString, int> m_counts;
+    struct Node
+    {
+        int count = 0; // lines that begin with these words and go on after them
+        QStringList children; // the same words and one more
+    };
+
+    void settle(const QString &prefix, bool oneToOne, qsizetype words)
+    {
+        const Node node = m_nodes.value(prefix);
+        const auto count = [&](const QString &child) { return m_nodes.value(child).count; };
+        if (node.count >= 2 && words < MostWords) {
+            // Every line goes on with the same word: it is of the name.
+            if (node.children.size() == 1 && count(node.children.first()) == node.count) {
+                settle(node.children.first(), oneToOne, words + 1);
+                return;
+            }
+            int through = 0;
+            bool recurring = node.children.size() >= 2 && !oneToOne;
+            for (const QString &child : node.children) {
+                through += count(child);
+                recurring = recurring && count(child) >= 2;
+            }
+            if (recurring && through == node.count) {
+                for (const QString &child : node.children)
+                    settle(child, oneToOne, words + 1);
+                return;
+            }
+        }
+        m_names.insert(prefix);
+    }
+
+    QHash<QString, Node> m_nodes; // by the words, joined by spaces
+    QStringList m_firsts; // the first words of lines, in the order they came
+    QSet<QString> m_names;
 };
 
 // What may follow a date for its line to be a day's: the weekday in
@@ -191,6 +248,7 @@ struct Header
 {
     QString name;
     std::optional<QString> keyName;
+    QString other; // the other person of a one-to-one chat
 };
 
 Header headerIn(const QString &header)
@@ -200,14 +258,15 @@ Header headerIn(const QString &header)
     static const QRegularExpression withInJapanese(QStringLiteral(R"(^\[LINE\]\s*(.+?)とのトーク履歴$)"));
     static const QRegularExpression inJapanese(QStringLiteral(R"(^\[LINE\]\s*(.+?)のトーク履歴$)"));
     if (const auto found = in.match(header); found.hasMatch())
-        return { found.captured(1).trimmed(), std::nullopt };
+        return { found.captured(1).trimmed(), std::nullopt, {} };
     if (const auto found = with.match(header); found.hasMatch())
-        return { found.captured(1).trimmed(), QString() };
+        return { found.captured(1).trimmed(), QString(), found.captured(1).trimmed() };
     if (const auto found = withInJapanese.match(header); found.hasMatch())
-        return { found.captured(1).trimmed(), (found.captured(1) + QStringLiteral("と")).trimmed() };
+        return { found.captured(1).trimmed(), (found.captured(1) + QStringLiteral("と")).trimmed(),
+            found.captured(1).trimmed() };
     if (const auto found = inJapanese.match(header); found.hasMatch())
-        return { found.captured(1).trimmed(), std::nullopt };
-    return { {}, QString() };
+        return { found.captured(1).trimmed(), std::nullopt, {} };
+    return { {}, QString(), {} };
 }
 
 } // namespace
@@ -296,10 +355,12 @@ private:
 QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
 {
     ChatBuilder builder(detail);
+    QString other;
     if (lines.next()) {
         const Header header = headerIn(lines.line().trimmed().toString());
         builder.chat().transcript.name = header.name;
         builder.chat().keyName = header.keyName;
+        other = header.other;
     }
     lines.rewind();
     // Written with spaces: no message line holds a tab.
@@ -308,13 +369,13 @@ QList<ChatLogReader::Chat> LineReader::parse(TextLines &lines, Detail detail)
     while (spaced && lines.next()) {
         if (lines.line().contains(QLatin1Char('\t')) && timedLine(lines.line()))
             spaced = false;
-        else if (const auto written = spacedTimedLine(lines.line()))
+        else if (const auto written = spacedTimedLine(lines.line());
+                 written && (other.isEmpty() || !written->rest.startsWith(other + QLatin1Char(' '))))
             names.count(written->rest);
     }
     lines.rewind();
-    const QString other = builder.chat().keyName && builder.chat().keyName->isEmpty()
-        ? builder.chat().transcript.name
-        : QString();
+    if (spaced)
+        names.settle(!other.isEmpty());
     Clock clock;
     std::optional<Pending> pending;
     int blanks = 0; // blank lines below the pending message, not yet its own

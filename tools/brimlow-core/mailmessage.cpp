@@ -28,6 +28,23 @@ struct Headers
     }
 };
 
+// When a mail without a Date was sent, as the servers it passed through
+// noted it, each above the one before: "Received: from … by …; Wed, 6 Jan
+// 2010 13:15:17 +0100". The earliest is the nearest to its sending.
+QString receivedTime(const Headers &headers)
+{
+    QString earliest;
+    for (const auto &[key, value] : headers.fields) {
+        const qsizetype semicolon = value.lastIndexOf(';');
+        if (key != "received" || semicolon < 0)
+            continue;
+        const QString at = MailMessage::timeOf(QString::fromLatin1(value.mid(semicolon + 1)));
+        if (!at.isEmpty() && (earliest.isEmpty() || at < earliest))
+            earliest = at;
+    }
+    return earliest;
+}
+
 // The header block and where the body starts; folded header lines
 // unfolded.
 std::pair<Headers, qsizetype> split(const QByteArray &raw)
@@ -421,7 +438,7 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype l
     }
     mail.at = timeOf(QString::fromLatin1(headers.value("date")));
     if (mail.at.isEmpty())
-        return std::nullopt;
+        mail.at = receivedTime(headers);
     const QByteArray labels = headers.value("x-gmail-labels").toLower();
     for (const QByteArray &label : labels.split(','))
         mail.sent = mail.sent || label.trimmed() == "sent";
@@ -429,10 +446,11 @@ std::optional<MailMessage> MailMessage::parse(const QByteArray &raw, qsizetype l
     Walker walker;
     walker.longest = longestPart;
     walker.walk(headers, body, 0);
+    mail.subject = decodeWords(headers.value("subject")).trimmed();
     mail.text = newText(walker.body());
     // A note sent in its subject alone ("Running late") says it there.
     if (mail.text.isEmpty())
-        mail.text = decodeWords(headers.value("subject")).trimmed();
+        mail.text = mail.subject;
     mail.attachments = walker.attachments;
     return mail;
 }

@@ -19,12 +19,13 @@ struct MailMessage
     QString from; // address, lower-cased
     QStringList recipients; // To and Cc, addresses lower-cased
     QList<std::pair<QString, QString>> names; // display names by address
-    QString at; // local time
+    QString at; // local time; empty when the mail says nowhere when it was sent
+    QString subject;
     QString text;
     QList<Transcript::Attachment> attachments;
     bool sent = false; // Gmail marks the account's own mail "Sent"
 
-    // nullopt when the bytes hold no mail (no sender or no date). With
+    // nullopt when the bytes hold no mail (no sender). With
     // longestPart, each part is read up to that many bytes alone, for
     // counting: a mail of one part as long as the mailbox would otherwise
     // be held several times over.

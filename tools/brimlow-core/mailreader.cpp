@@ -114,12 +114,20 @@ QList<ChatLogReader::Chat> MailReader::read(const QString &path, Context &contex
     QHash<QString, QString> names;
     QMap<QString, ChatBuilder> threads;
     bool anyMail = false;
+    // Mails that say nowhere when they were sent: they can't be placed.
+    QStringList undated;
     const QByteArray bytes = ChatFile::bytes(path);
     for (const QByteArray &raw : split(bytes)) {
         const auto mail
             = MailMessage::parse(raw, context.detail == Detail::Counts ? qsizetype(1) << 20 : qsizetype(-1));
         if (!mail)
             continue;
+        if (mail->at.isEmpty()) {
+            undated.append(mail->subject.isEmpty()
+                    ? QStringLiteral("from %1").arg(mail->from)
+                    : QStringLiteral("“%1” from %2").arg(mail->subject, mail->from));
+            continue;
+        }
         anyMail = true;
         for (const auto &[address, name] : mail->names) {
             if (!names.contains(address))
@@ -142,11 +150,22 @@ QList<ChatLogReader::Chat> MailReader::read(const QString &path, Context &contex
             chat.owner = mail->from;
         thread.add(mail->at, mail->from, mail->text, mail->attachments);
     }
+    if (!anyMail && !undated.isEmpty())
+        throw Failure(QStringLiteral("The mail %1 has no date, and no mail server it passed through noted "
+                                     "one: it can't be placed in a chat.")
+                          .arg(undated.first()));
     if (!anyMail)
         throw Failure(ChatFile::damaged(path));
+    const QString notice = undated.isEmpty() ? QString()
+        : undated.size() == 1
+        ? QStringLiteral("The mail %1 has no date and was left out.").arg(undated.first())
+        : QStringLiteral("%1 mails have no date and were left out, the first %2.")
+              .arg(undated.size())
+              .arg(undated.first());
     QList<Chat> chats;
     for (ChatBuilder &thread : threads) {
         thread.chat().names = names;
+        thread.chat().notice = notice;
         thread.takeInto(chats);
     }
     return chats;

@@ -34,6 +34,11 @@ inline QString contact()
 {
     return QStringLiteral("contact");
 }
+// A place on a map, shared where the sender was or as they moved.
+inline QString location()
+{
+    return QStringLiteral("location");
+}
 
 enum class Flag {
     None,

@@ -11,6 +11,7 @@
 #include <map>
 #include <phonenumbers/phonenumberutil.h>
 #include <set>
+#include <vector>
 
 namespace Brimlow {
 
@@ -202,14 +203,19 @@ private:
 // The people of a backup by their numbers. One person written differently
 // ("+358 40 1234567", "0401234567", "040-123 4567") is one key: numbers
 // are read in the phone's region, the one most of the numbers written
-// with a country code are of.
+// with a country code are of. A number written without its country code
+// that the region makes a number written nowhere else is a number of
+// another country, written as its own country writes it
+// ("5551230001" beside "+15551230001" on a British phone).
 class Numbers
 {
 public:
     void count(const QString &address)
     {
-        if (!address.trimmed().startsWith(QLatin1Char('+')))
+        if (!address.trimmed().startsWith(QLatin1Char('+'))) {
+            m_local.append(address);
             return;
+        }
         const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
         PhoneNumber number;
         std::string region;
@@ -219,7 +225,12 @@ public:
         std::string e164;
         util.Format(number, PhoneNumberUtil::E164, &e164);
         // Each person once, however many ways their number is written.
-        if (!region.empty() && region != "ZZ" && region != "001" && m_counted.insert(e164).second)
+        if (!m_counted.insert(e164).second)
+            return;
+        std::string national;
+        util.GetNationalSignificantNumber(number, &national);
+        m_byNational[national].push_back(number);
+        if (!region.empty() && region != "ZZ" && region != "001")
             ++m_regions[region];
     }
 
@@ -234,6 +245,13 @@ public:
                 m_region = region;
             }
         }
+        // How many spellings the region reads as each number.
+        for (const QString &address : std::as_const(m_local)) {
+            const std::string read = inRegion(address);
+            if (!read.empty())
+                ++m_spellings[read];
+        }
+        m_local.clear();
     }
 
     QString key(const QString &address)
@@ -254,21 +272,66 @@ private:
         }
         if (digits.size() < 3 || digits.size() * 2 < address.trimmed().size())
             return address.trimmed().toLower();
-        if (!m_region.empty()) {
-            const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
-            PhoneNumber number;
-            std::string e164;
-            if (util.Parse(address.toStdString(), m_region, &number) == PhoneNumberUtil::NO_PARSING_ERROR
-                && util.IsPossibleNumber(number)) {
-                util.Format(number, PhoneNumberUtil::E164, &e164);
-                return QString::fromStdString(e164);
+        if (m_region.empty())
+            return digits.right(10);
+        const std::string e164 = inRegion(address);
+        const auto spellings = m_spellings.find(e164);
+        const bool seenElsewhere
+            = m_counted.count(e164) || (spellings != m_spellings.end() && spellings->second > 1);
+        if (!seenElsewhere && !address.trimmed().startsWith(QLatin1Char('+'))) {
+            if (const std::string abroad = writtenNationally(digits.toStdString()); !abroad.empty())
+                return QString::fromStdString(abroad);
+        }
+        return e164.empty() ? digits.right(10) : QString::fromStdString(e164);
+    }
+
+    // The number address is when read in the phone's region; empty when
+    // it is none.
+    std::string inRegion(const QString &address) const
+    {
+        const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+        PhoneNumber number;
+        std::string e164;
+        if (util.Parse(address.toStdString(), m_region, &number) == PhoneNumberUtil::NO_PARSING_ERROR
+            && util.IsPossibleNumber(number))
+            util.Format(number, PhoneNumberUtil::E164, &e164);
+        return e164;
+    }
+
+    // The number written with its country code that digits are, as that
+    // country writes its numbers at home (with its trunk prefix or
+    // without); empty when none or more than one is.
+    std::string writtenNationally(const std::string &digits) const
+    {
+        const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+        std::string found;
+        // The national number, after a trunk prefix of up to two digits.
+        for (size_t prefix = 0; prefix <= 2 && prefix < digits.size(); ++prefix) {
+            const auto numbers = m_byNational.find(digits.substr(prefix));
+            if (numbers == m_byNational.end())
+                continue;
+            for (const PhoneNumber &candidate : numbers->second) {
+                std::string region;
+                util.GetRegionCodeForCountryCode(candidate.country_code(), &region);
+                PhoneNumber read;
+                if (util.Parse(digits, region, &read) != PhoneNumberUtil::NO_PARSING_ERROR
+                    || util.IsNumberMatch(read, candidate) != PhoneNumberUtil::EXACT_MATCH)
+                    continue;
+                std::string e164;
+                util.Format(candidate, PhoneNumberUtil::E164, &e164);
+                if (!found.empty() && found != e164)
+                    return {};
+                found = e164;
             }
         }
-        return digits.right(10);
+        return found;
     }
 
     std::map<std::string, int> m_regions;
-    std::set<std::string> m_counted;
+    std::set<std::string> m_counted; // every number written with its country code, E.164
+    std::map<std::string, std::vector<PhoneNumber>> m_byNational; // the same, by national number
+    QStringList m_local; // the numbers written without a country code
+    std::map<std::string, int> m_spellings; // of each of those, by how the region reads it
     std::string m_region;
     QHash<QString, QString> m_keys;
 };

@@ -93,6 +93,15 @@ public:
                 attachments.append({ MediaKind::photo(), located(message["photo"].string()), {} });
             if (message["file"].isString())
                 attachments.append({ kindOf(message), located(message["file"].string()), {} });
+            // A contact card, its vCard exported or not, and a place,
+            // shared once or live, stand in the book as a photo does.
+            if (message["contact_information"].isObject())
+                attachments.append({ MediaKind::contact(),
+                    message["contact_vcard"].isString() ? located(message["contact_vcard"].string())
+                                                        : QString(),
+                    {} });
+            if (message["location_information"].isObject())
+                attachments.append({ MediaKind::location(), {}, {} });
             QString text = textOf(message["text"]);
             // A poll keeps its question, marked as one.
             if (const QString question = textOf(message["poll"]["question"]).trimmed();

@@ -78,6 +78,20 @@ QString isoIrc(const QString &folder); // ISO times, with joins, quits and a nic
 QString whatsAppDatabase(const QString &folder); // msgstore.db and wa.db
 QString whatsAppOlderDatabase(const QString &folder);
 
+// One text of an SMS backup: to or from a number, as its contact is named,
+// at a time in UTC ("2024-03-04T08:00:00"); type 1 received, 2 sent.
+struct Sms
+{
+    const char *address;
+    const char *name;
+    const char *at;
+    int type;
+    const char *body;
+};
+
+// An SMS Backup & Restore file of these texts, as the app writes it.
+QByteArray smsBackupOf(const QList<Sms> &texts);
+
 // The header of an encrypted WhatsApp backup (crypt14 or crypt15) and
 // random bytes after it.
 QByteArray encryptedWhatsApp(int version);

@@ -113,7 +113,9 @@ TEST(ChatLog, RefusesWhatHoldsNoChat)
         = QStringLiteral("There's no chat in that. Each message should start with a date, a time and "
                          "who sent it, like “1/31/25, 9:41 PM - Sam: hey”.");
     write(dir.filePath(QStringLiteral("photos/IMG_0001.jpg")), "jpeg");
-    EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("photos"))); }), sentence);
+    EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("photos"))); }),
+        QStringLiteral("There's no chat in that folder: none of its files is a chat export this app reads. "
+                       "Choose the file or folder the app exported (or its .zip)."));
     write(dir.filePath(QStringLiteral("empty.txt")), "");
     EXPECT_EQ(Fixtures::failureOf([&] { ChatLog log(dir.filePath(QStringLiteral("empty.txt"))); }),
         QStringLiteral("That file is empty: there's no chat in it. Choose the file the app exported."));

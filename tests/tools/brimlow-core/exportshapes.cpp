@@ -509,7 +509,7 @@ QList<Shape> all()
     + telegramPolls() + QList<Shape> { snapchatInMilliseconds(), mailWithItsTextAsAnInlineFile() }
     + pagesChosenOne() + QList<Shape> { smsBackupOfNumbersWrittenTwoWays() } + ircClients()
         + koreanAndJapaneseComputers() + QList<Shape> { kakaoTalkCsvOfAQuoteLeftOpen() }
-    + googleChatInOtherLanguages();
+    + googleChatInOtherLanguages() + missingFromTheCorpus();
 }
 
 } // namespace ExportShapes

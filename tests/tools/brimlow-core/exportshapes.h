@@ -29,6 +29,8 @@ struct Shape
     QList<Chat> chats; // every chat the export holds
     // Writes the export into an empty folder; returns what --log is given.
     std::function<QString(const QString &folder)> write;
+    // What "chats" says of each chat of a file read in part.
+    QString notice = {};
 };
 
 // An Android msgstore.db of the months WhatsApp moved to its newer tables:
@@ -131,8 +133,8 @@ QList<Shape> ircClients();
 // code page of older Windows, LINE for Windows with spaces for tabs.
 QList<Shape> koreanAndJapaneseComputers();
 
-// A KakaoTalk CSV whose quote in its third message never closes: "chats"
-// says it reads 3 messages, as of a file cut short.
+// A KakaoTalk CSV whose quote in its third message never closes: the quote
+// is a character of that text, and "chats" says the file was read short.
 Shape kakaoTalkCsvOfAQuoteLeftOpen();
 
 // Google Chat Takeouts of accounts in German, Hungarian, French and
@@ -142,6 +144,29 @@ QList<Shape> googleChatInOtherLanguages();
 // Messages of one line of megabytes, in WhatsApp text, a KakaoTalk CSV
 // and Telegram JSON: listed by their count as they export.
 QList<Shape> messagesOfOneLongLine();
+
+// Shapes no export of the corpus has: LINE for Windows with a name of one
+// word whose texts begin alike, and a group where two share a first name;
+// an SMS backup of a friend abroad written with and without the country
+// code; Telegram's contacts and places; KakaoTalk's English Android export,
+// its Korean one on a 24-hour clock and its computers' invitations; an
+// IRC log of an opening line no client writes, and HexChat lines above
+// the log's header, which it says it could not read; mail dated by its
+// servers alone, and a mailbox that says which mail has no date; a
+// Colloquy transcript.
+QList<Shape> missingFromTheCorpus();
+Shape lineWindowsOfAShortName();
+Shape lineWindowsGroupOfOneFirstName();
+Shape smsBackupOfAFriendAbroad();
+Shape telegramContactsAndPlaces();
+Shape kakaoTalkEnglishAndroid();
+Shape kakaoTalkTwentyFourHours();
+QList<Shape> kakaoTalkCsvInvitations();
+Shape ircLogOfAnUnknownOpening();
+Shape hexChatLogOfLinesBeforeItsHeader();
+Shape mailDatedByItsServers();
+Shape mailboxWithAnUndatedMail();
+Shape colloquyTranscript();
 
 // Every shape above.
 QList<Shape> all();

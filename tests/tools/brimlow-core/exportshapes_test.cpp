@@ -70,9 +70,14 @@ QList<ExportShapes::Message> exported(const QString &log, const Chat &chat, cons
     QFile file(book);
     file.open(QIODevice::ReadOnly);
     const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    // Someone named as the user who is not the user shows: the export says
+    // who the user is, and the tool did not hear it.
     QHash<QString, QString> names;
-    for (const QJsonValue &person : document.value("people").toArray())
-        names.insert(person["id"].toString(), person["name"].toString());
+    for (const QJsonValue &person : document.value("people").toArray()) {
+        const QString name = person["name"].toString();
+        names.insert(person["id"].toString(),
+            name == chat.me && !person["me"].toBool() ? name + QLatin1String(" (not the user)") : name);
+    }
     QList<ExportShapes::Message> messages;
     for (const QJsonValue &value : document.value("messages").toArray()) {
         const QJsonObject message = value.toObject();
@@ -246,11 +251,18 @@ TEST(ExportShapes, AFileCutShortGivesEveryMessageBeforeTheCutAndSaysSo)
 {
     readsWhole(ExportShapes::smsBackupCutShort(), "This file ends early: 49 messages were read.");
     readsWhole(ExportShapes::signalExportCutShort(), "This file ends early: 3 messages were read.");
-    readsWhole(ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen(), "This file ends early: 3 messages were read.");
+    readsWhole(ExportShapes::kakaoTalkCsvOfAQuoteLeftOpen(), "This file ends early: 43 messages were read.");
+}
+
+TEST(ExportShapes, ShapesTheCorpusLacksReadAsTheirClientsWroteThem)
+{
+    for (const Shape &shape : ExportShapes::missingFromTheCorpus())
+        readsWhole(shape, shape.notice);
 }
 
 // Nothing to read in a mailbox is said of a mailbox, in a JSON file of a
-// JSON file, and so on, not with an example of WhatsApp's lines.
+// JSON file, in an XML file, a web page or a CSV file of what it holds, and
+// so on, not with an example of WhatsApp's lines.
 TEST(ExportShapes, AFileWithoutAChatIsToldInWordsOfItsKind)
 {
     QTemporaryDir dir;
@@ -267,6 +279,17 @@ TEST(ExportShapes, AFileWithoutAChatIsToldInWordsOfItsKind)
             "Error: There's no chat in that JSON file." },
         { QStringLiteral("#kahvila.log"), prose, "Error: There's no chat in that log. An IRC log" },
         { QStringLiteral("empty.txt"), "\xEF\xBB\xBF\r\n\r\n", "Error: That file is empty" },
+        { QStringLiteral("settings.xml"),
+            "<?xml version=\"1.0\"?>\n<settings><theme>dark</theme></settings>\n",
+            "Error: There's no chat in that XML file: its <settings> isn't an export" },
+        { QStringLiteral("trip.html"), "<!DOCTYPE html>\n<html><body><p>Bring boots.</p></body></html>\n",
+            "Error: There's no chat in that web page" },
+        { QStringLiteral("budget.csv"), "Item,Amount,Paid\nBoots,120,yes\nFlask,15,no\n",
+            "Error: There's no chat in that CSV file: its columns, “Item,Amount,Paid”," },
+        { QStringLiteral("Plans.eml"),
+            "From: Ama Owusu <ama@example.com>\nTo: Kofi Mensah <kofi@example.com>\nSubject: "
+            "Plans\n\nDinner?\n",
+            "Error: The mail “Plans” from ama@example.com has no date" },
         // Shift-JIS, which no reader knows.
         { QStringLiteral("memo.txt"),
             "\x83\x81\x83\x82\x81\x46\x96\xbe\x93\xfa\x82\xcd\x89\xef\x82\xa6\x82\xe9\x81\x48\n",

@@ -481,33 +481,14 @@ QList<Shape> pagesChosenOne()
 
 Shape smsBackupOfNumbersWrittenTwoWays()
 {
-    struct Sms
-    {
-        const char *address;
-        const char *name;
-        const char *at;
-        int type;
-        const char *body;
-    };
-    const QList<Sms> messages = { { "+358401234567", "Aino Virtanen", "2024-03-04T08:00:00", 1, "Huomenta!" },
-        { "0401234567", "Aino Virtanen", "2024-03-04T08:05:00", 2, "Huomenta 👋" },
-        { "+4915123456789", "Jonas Weber", "2024-03-04T09:00:00", 1, "Guten Morgen aus Berlin" },
-        { "040 123 4567", "(Unknown)", "2024-03-04T12:00:00", 1, "Lounas?" },
-        { "+358 50 7654321", "Mikko Laine", "2024-03-04T12:30:00", 1, "Sauna tänään?" },
-        { "+358401234567", "Aino Virtanen", "2024-03-04T12:31:00", 2, "Kyllä, kahdelta" },
-        { "+49 151 23456789", "Jonas Weber", "2024-03-04T13:00:00", 2, "Servus!" } };
-    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
-                     "<smses count=\"7\" backup_set=\"41d0\" backup_date=\"1709553600000\" type=\"full\">\n";
-    for (const Sms &sms : messages) {
-        const QDateTime at
-            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
-        xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
-            + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
-            + "\" subject=\"null\" body=\"" + sms.body
-            + "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"1\" status=\"-1\" locked=\"0\" "
-              "date_sent=\"0\" sub_id=\"1\" readable_date=\"\" contact_name=\""
-            + sms.name + "\" />\n";
-    }
+    const QList<ChatExports::Sms> messages
+        = { { "+358401234567", "Aino Virtanen", "2024-03-04T08:00:00", 1, "Huomenta!" },
+              { "0401234567", "Aino Virtanen", "2024-03-04T08:05:00", 2, "Huomenta 👋" },
+              { "+4915123456789", "Jonas Weber", "2024-03-04T09:00:00", 1, "Guten Morgen aus Berlin" },
+              { "040 123 4567", "(Unknown)", "2024-03-04T12:00:00", 1, "Lounas?" },
+              { "+358 50 7654321", "Mikko Laine", "2024-03-04T12:30:00", 1, "Sauna tänään?" },
+              { "+358401234567", "Aino Virtanen", "2024-03-04T12:31:00", 2, "Kyllä, kahdelta" },
+              { "+49 151 23456789", "Jonas Weber", "2024-03-04T13:00:00", 2, "Servus!" } };
     return { QStringLiteral("SMS Backup & Restore, numbers with and without their country code"),
         { { QStringLiteral("Aino Virtanen"), QStringLiteral("Me"), {},
               { "Aino Virtanen | 2024-03-04T08:00:00 | Huomenta!", "Me | 2024-03-04T08:05:00 | Huomenta 👋",
@@ -518,23 +499,26 @@ Shape smsBackupOfNumbersWrittenTwoWays()
             { QStringLiteral("Jonas Weber"), QStringLiteral("Me"), {},
                 { "Jonas Weber | 2024-03-04T09:00:00 | Guten Morgen aus Berlin",
                     "Me | 2024-03-04T13:00:00 | Servus!" } } },
-        ChatExports::fileWriter(QStringLiteral("sms-20240304150000.xml"), xml + "</smses>\n") };
+        ChatExports::fileWriter(
+            QStringLiteral("sms-20240304150000.xml"), ChatExports::smsBackupOf(messages)) };
 }
 
 Shape kakaoTalkCsvOfAQuoteLeftOpen()
 {
     // Fields are quoted where they hold a comma or a line break, and the
-    // third message's quote never closes: every row after it is its text.
+    // third message's quote never closes: the rows after it are rows.
     QString rest;
-    for (int i = 0; i < 40; ++i)
-        rest += QStringLiteral("\n2024-03-06 %1:00:00,%2,메시지 %3")
-                    .arg(8 + i / 4, 2, 10, QLatin1Char('0'))
-                    .arg(i % 2 ? QStringLiteral("박민수") : QStringLiteral("이지은"))
-                    .arg(i);
+    QList<Message> messages = { "이지은 | 2024-03-05T21:14:00 | 안녕",
+        "박민수 | 2024-03-05T21:15:00 | 오늘, 어땠어?", "이지은 | 2024-03-05T21:16:00 | \"그가 \"\"곧 간다" };
+    for (int i = 0; i < 40; ++i) {
+        const QString hour = QStringLiteral("%1").arg(8 + i / 4, 2, 10, QLatin1Char('0'));
+        const QString sender = i % 2 ? QStringLiteral("박민수") : QStringLiteral("이지은");
+        rest += QStringLiteral("\n2024-03-06 %1:00:00,%2,메시지 %3").arg(hour, sender).arg(i);
+        messages.append(QStringLiteral("%1 | 2024-03-06T%2:00:00 | 메시지 %3").arg(sender, hour).arg(i));
+    }
     return { QStringLiteral("KakaoTalk CSV, a quote left open"),
         { { QStringLiteral("이지은 & 박민수"), QStringLiteral("박민수"), QStringLiteral("박민수"),
-            { "이지은 | 2024-03-05T21:14:00 | 안녕", "박민수 | 2024-03-05T21:15:00 | 오늘, 어땠어?",
-                "이지은 | 2024-03-05T21:16:00 | 그가 \"곧 간다" + rest } } },
+            messages } },
         ChatExports::fileWriter(QStringLiteral("KakaoTalk_Chat_이지은.csv"),
             QStringLiteral("Date,User,Message\n2024-03-05 21:14:00,이지은,안녕\n"
                            "2024-03-05 21:15:00,박민수,\"오늘, 어땠어?\"\n"

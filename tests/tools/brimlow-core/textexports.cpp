@@ -1,6 +1,8 @@
 // The text, HTML, XML, CSV and mail exports among the samples.
 #include "chatexports.h"
 
+#include <QDateTime>
+
 namespace ChatExports {
 
 namespace {
@@ -114,6 +116,24 @@ QString telegramHtml(const QString &folder)
             "195px\"/>\n"
             "   </a>\n  </div>\n  <div class=\"text\">the summit!</div>\n")));
     return root;
+}
+
+QByteArray smsBackupOf(const QList<Sms> &texts)
+{
+    QByteArray xml = "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\""
+        + QByteArray::number(texts.size())
+        + "\" backup_set=\"41d0\" backup_date=\"1709553600000\" type=\"full\">\n";
+    for (const Sms &sms : texts) {
+        const QDateTime at
+            = QDateTime::fromString(QString::fromLatin1(sms.at) + QLatin1Char('Z'), Qt::ISODate);
+        xml += "  <sms protocol=\"0\" address=\"" + QByteArray(sms.address) + "\" date=\""
+            + QByteArray::number(at.toMSecsSinceEpoch()) + "\" type=\"" + QByteArray::number(sms.type)
+            + "\" subject=\"null\" body=\"" + sms.body
+            + "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"1\" status=\"-1\" locked=\"0\" "
+              "date_sent=\"0\" sub_id=\"1\" readable_date=\"\" contact_name=\""
+            + sms.name + "\" />\n";
+    }
+    return xml + "</smses>\n";
 }
 
 QString smsBackup(const QString &folder)
