@@ -84,12 +84,13 @@ const Insights::Moment *moment(const Insights &insights, const QString &id)
 }
 
 // The letters of a text in their order, without blanks of any width and
-// without the marks that only steer direction: text extraction puts blanks
-// between runs of different faces, and keeps or drops the marks as it goes.
+// without the marks that only steer direction or hold letters together:
+// text extraction puts blanks between runs of different faces, and keeps
+// or drops the marks as it goes.
 QString letters(QString text)
 {
     static const QRegularExpression unread(
-        QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}\\x{200E}\\x{200F}\\x{061C}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+        QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}\\x{200E}\\x{200F}\\x{2060}\\x{061C}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     return text.remove(unread);
 }
 
