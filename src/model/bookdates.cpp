@@ -177,6 +177,18 @@ BookFile::Dates ofLocale()
         wordsOf(where, *offset) };
 }
 
+QString year(int gregorian)
+{
+    const std::optional<Words> words = ofLocale().words;
+    const QString figures = QString::number(gregorian + (words ? words->yearOffset : 0));
+    if (!words)
+        return figures;
+    QString out;
+    for (const QChar digit : figures)
+        out += digit.isDigit() ? words->digits.value(digit.digitValue()) : QString(digit);
+    return out;
+}
+
 bool mend(BookFile &book)
 {
     BookFile::Dates dates = ofLocale();

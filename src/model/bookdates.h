@@ -14,6 +14,10 @@ namespace BookDates {
 // The patterns of the user's current locale.
 BookFile::Dates ofLocale();
 
+// A Gregorian year as the book writes it for the user: counted in the
+// locale's calendar, in its digits ("2567" in Thailand, "٢٠٢٤" in Egypt).
+QString year(int gregorian);
+
 // Puts the user's patterns in the book; true when that changed it.
 bool mend(BookFile &book);
 
