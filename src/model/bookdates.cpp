@@ -55,7 +55,8 @@ std::optional<int> yearOffset(const icu::Calendar &calendar)
     probe->setTimeZone(*icu::TimeZone::getGMT());
     std::optional<int> offset;
     int era = 0;
-    for (const QDate date : { QDate(1900, 3, 1), QDate(2000, 2, 29), QDate(2024, 12, 31), QDate(2100, 1, 1) }) {
+    for (const QDate date :
+        { QDate(1900, 3, 1), QDate(2000, 2, 29), QDate(2024, 12, 31), QDate(2100, 1, 1) }) {
         UErrorCode status = U_ZERO_ERROR;
         probe->setTime(UDate(QDateTime(date, QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()), status);
         const int year = probe->get(UCAL_YEAR, status);
@@ -77,8 +78,8 @@ std::optional<int> yearOffset(const icu::Calendar &calendar)
 template<typename List> QList<QStringList> widths(List &&list, bool weekdays)
 {
     QList<QStringList> out;
-    for (const auto width :
-        { icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED, icu::DateFormatSymbols::NARROW }) {
+    for (const auto width : { icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED,
+             icu::DateFormatSymbols::NARROW }) {
         int32_t count = 0;
         const icu::UnicodeString *names = list(count, width);
         QStringList taken;
@@ -108,12 +109,14 @@ std::optional<Words> wordsOf(const icu::Locale &where, int offset)
     words.yearOffset = offset;
     using S = icu::DateFormatSymbols;
     const auto months = [&](S::DtContextType context) {
-        return widths([&](int32_t &count, S::DtWidthType width) { return symbols->getMonths(count, context, width); },
+        return widths(
+            [&](int32_t &count, S::DtWidthType width) { return symbols->getMonths(count, context, width); },
             false);
     };
     const auto weekdays = [&](S::DtContextType context) {
         return widths(
-            [&](int32_t &count, S::DtWidthType width) { return symbols->getWeekdays(count, context, width); }, true);
+            [&](int32_t &count, S::DtWidthType width) { return symbols->getWeekdays(count, context, width); },
+            true);
     };
     words.months = months(S::FORMAT);
     words.monthsAlone = months(S::STANDALONE);
@@ -135,19 +138,21 @@ std::optional<Words> wordsOf(const icu::Locale &where, int offset)
     }
 
     std::unique_ptr<icu::Calendar> calendar(formatter.getCalendar()->clone());
-    calendar->setTime(UDate(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()),
-        status);
+    calendar->setTime(
+        UDate(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()), status);
     const int era = calendar->get(UCAL_ERA, status);
-    for (const icu::UnicodeString *(S::*list)(int32_t &) const : { &S::getEras, &S::getEraNames, &S::getNarrowEras }) {
+    for (const icu::UnicodeString *(S::*list)(int32_t &) const :
+        { &S::getEras, &S::getEraNames, &S::getNarrowEras }) {
         const icu::UnicodeString *eras = (symbols->*list)(count);
         words.eras << (era >= 0 && era < count ? qt(eras[era]) : QString());
     }
     // ICU counts Sunday as 1; the book counts from Monday.
     words.firstWeekday = (int(calendar->getFirstDayOfWeek(status)) + 5) % 7 + 1;
 
-    const bool whole = words.months.size() == 3 && words.months.first().size() == 12 && words.periods.size() == 2
-        && words.weekdays.first().size() == 7 && words.monthsAlone.first().size() == 12
-        && words.weekdaysAlone.first().size() == 7 && words.digits.size() == 10;
+    const bool whole = words.months.size() == 3 && words.months.first().size() == 12
+        && words.periods.size() == 2 && words.weekdays.first().size() == 7
+        && words.monthsAlone.first().size() == 12 && words.weekdaysAlone.first().size() == 7
+        && words.digits.size() == 10;
     if (U_FAILURE(status) || !whole)
         return std::nullopt;
     return words;

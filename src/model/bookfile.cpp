@@ -127,8 +127,8 @@ QJsonObject BookFile::Dates::Words::toJson() const
         { QStringLiteral("weekdaysAlone"), arrayOfLists(weekdaysAlone) },
         { QStringLiteral("periods"), QJsonArray::fromStringList(periods) },
         { QStringLiteral("digits"), QJsonArray::fromStringList(digits) },
-        { QStringLiteral("eras"), QJsonArray::fromStringList(eras) }, { QStringLiteral("yearOffset"), yearOffset },
-        { QStringLiteral("firstWeekday"), firstWeekday } };
+        { QStringLiteral("eras"), QJsonArray::fromStringList(eras) },
+        { QStringLiteral("yearOffset"), yearOffset }, { QStringLiteral("firstWeekday"), firstWeekday } };
 }
 
 BookFile::Dates BookFile::Dates::fromJson(const QJsonObject &object)

@@ -9,17 +9,17 @@
 // had her start 53% of the days.
 #include "insights/insights.h"
 #include "model/backups.h"
-#include "model/ziparchive.h"
 #include "model/chatfiles.h"
 #include "model/library.h"
 #include "model/scopeddefaults.h"
 #include "model/wrapped.h"
+#include "model/ziparchive.h"
 #include "projecttest.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -90,7 +90,8 @@ const Insights::Moment *moment(const Insights &insights, const QString &id)
 QString letters(QString text)
 {
     static const QRegularExpression unread(
-        QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}\\x{200E}\\x{200F}\\x{2060}\\x{061C}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+        QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}\\x{200E}\\x{200F}\\x{2060}\\x{061C}\\x{202A}-\\x{"
+                       "202E}\\x{2066}-\\x{2069}]"));
     return text.remove(unread);
 }
 
@@ -123,14 +124,15 @@ bool holds(const QString &text, const QString &written)
 QString icuWritten(const char *locale, const QString &pattern, const QString &at)
 {
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()),
-                                     int32_t(pattern.size())),
+    icu::SimpleDateFormat format(
+        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size())),
         icu::Locale(locale), status);
     format.setTimeZone(*icu::TimeZone::getGMT());
-    const QDateTime wallClock = QDateTime::fromString(at.size() == 10 ? at + QStringLiteral("T12:00:00") : at,
-        Qt::ISODate);
+    const QDateTime wallClock
+        = QDateTime::fromString(at.size() == 10 ? at + QStringLiteral("T12:00:00") : at, Qt::ISODate);
     icu::UnicodeString text;
-    format.format(UDate(QDateTime(wallClock.date(), wallClock.time(), QTimeZone::utc()).toMSecsSinceEpoch()), text);
+    format.format(
+        UDate(QDateTime(wallClock.date(), wallClock.time(), QTimeZone::utc()).toMSecsSinceEpoch()), text);
     EXPECT_TRUE(U_SUCCESS(status)) << locale;
     return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
 }
@@ -150,12 +152,15 @@ QString ebookText(const QString &epub)
     ZipArchive::extract(epub, unpacked.path());
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     QString all;
-    QDirIterator pages(unpacked.path(), { QStringLiteral("*.xhtml") }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator pages(
+        unpacked.path(), { QStringLiteral("*.xhtml") }, QDir::Files, QDirIterator::Subdirectories);
     while (pages.hasNext()) {
         QString page = QString::fromUtf8(TestSupport::readFile(pages.next()));
         page.replace(tag, QStringLiteral(" "));
-        page.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
-        page.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        page.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"));
+        page.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
         all += page + u'\n';
     }
     return all;
@@ -301,8 +306,8 @@ TEST_F(SampleBook, PrintsEveryDateAndTimeAsTheReadersLocaleWritesThem)
             EXPECT_TRUE(holds(pages, chapter)) << chapter.toStdString();
             EXPECT_TRUE(holds(ebook, chapter)) << chapter.toStdString();
         }
-        const QString stretch = icuWritten(locale, dates.date, QStringLiteral("2024-02-28")) + QStringLiteral(" – ")
-            + icuWritten(locale, dates.date, to);
+        const QString stretch = icuWritten(locale, dates.date, QStringLiteral("2024-02-28"))
+            + QStringLiteral(" – ") + icuWritten(locale, dates.date, to);
         EXPECT_TRUE(holds(pages, stretch)) << stretch.toStdString() << "\n" << pages.toStdString();
     }
 }
