@@ -70,16 +70,80 @@ QJsonObject BookFile::Stats::toJson() const
     return object;
 }
 
+namespace {
+
+// A list of exactly `count` strings.
+QStringList counted(const QJsonValue &value, qsizetype count)
+{
+    QStringList list = toStringList(value);
+    if (list.size() != count)
+        throw JsonError(QStringLiteral("holds %1 names where %2 belong").arg(list.size()).arg(count));
+    return list;
+}
+
+// Wide, abbreviated and narrow names, `count` of each.
+QList<QStringList> nameWidths(const QJsonObject &object, QAnyStringView key, qsizetype count)
+{
+    const QJsonArray widths = requiredArray(object, key);
+    return within(key, [&] {
+        if (widths.size() != 3)
+            throw JsonError(QStringLiteral("is not wide, abbreviated and narrow names"));
+        return mapArray(widths, [&](const QJsonValue &value) { return counted(value, count); });
+    });
+}
+
+QJsonArray arrayOfLists(const QList<QStringList> &lists)
+{
+    QJsonArray array;
+    for (const QStringList &list : lists)
+        array.append(QJsonArray::fromStringList(list));
+    return array;
+}
+
+} // namespace
+
+BookFile::Dates::Words BookFile::Dates::Words::fromJson(const QJsonObject &object)
+{
+    Words words;
+    words.months = nameWidths(object, "months", 12);
+    words.monthsAlone = nameWidths(object, "monthsAlone", 12);
+    words.weekdays = nameWidths(object, "weekdays", 7);
+    words.weekdaysAlone = nameWidths(object, "weekdaysAlone", 7);
+    words.periods = within("periods", [&] { return counted(requiredArray(object, "periods"), 2); });
+    words.digits = within("digits", [&] { return counted(requiredArray(object, "digits"), 10); });
+    words.eras = within("eras", [&] { return counted(requiredArray(object, "eras"), 3); });
+    words.yearOffset = requiredInt(object, "yearOffset");
+    words.firstWeekday = requiredInt(object, "firstWeekday");
+    if (words.firstWeekday < 1 || words.firstWeekday > 7)
+        throw JsonError(QStringLiteral("is not a weekday from 1 to 7"), QStringLiteral("firstWeekday"));
+    return words;
+}
+
+QJsonObject BookFile::Dates::Words::toJson() const
+{
+    return { { QStringLiteral("months"), arrayOfLists(months) },
+        { QStringLiteral("monthsAlone"), arrayOfLists(monthsAlone) },
+        { QStringLiteral("weekdays"), arrayOfLists(weekdays) },
+        { QStringLiteral("weekdaysAlone"), arrayOfLists(weekdaysAlone) },
+        { QStringLiteral("periods"), QJsonArray::fromStringList(periods) },
+        { QStringLiteral("digits"), QJsonArray::fromStringList(digits) },
+        { QStringLiteral("eras"), QJsonArray::fromStringList(eras) },
+        { QStringLiteral("yearOffset"), yearOffset }, { QStringLiteral("firstWeekday"), firstWeekday } };
+}
+
 BookFile::Dates BookFile::Dates::fromJson(const QJsonObject &object)
 {
     return { requiredString(object, "day"), requiredString(object, "date"), requiredString(object, "month"),
-        requiredString(object, "time") };
+        requiredString(object, "time"), optionalRecord(object, "words", Words::fromJson) };
 }
 
 QJsonObject BookFile::Dates::toJson() const
 {
-    return { { QStringLiteral("day"), day }, { QStringLiteral("date"), date },
+    QJsonObject object { { QStringLiteral("day"), day }, { QStringLiteral("date"), date },
         { QStringLiteral("month"), month }, { QStringLiteral("time"), time } };
+    if (words)
+        object.insert(QStringLiteral("words"), words->toJson());
+    return object;
 }
 
 BookFile BookFile::fromJson(const QByteArray &bytes)

@@ -75,11 +75,38 @@ struct BookFile
         QJsonObject toJson() const;
     };
 
-    // How the reader writes dates: date patterns of the user's locale
-    // (BookDates), which the templates follow with English words. Without
-    // them a book prints dates as a US English reader writes them.
+    // How the reader writes dates: date patterns of the user's locale and
+    // the words and digits that fill them (BookDates). Without them a book
+    // prints dates as a US English reader writes them.
     struct Dates
     {
+        // ICU's words of the user's locale for the patterns' fields, so
+        // that the templates write a date as the screens do.
+        struct Words
+        {
+            // Wide, abbreviated and narrow names, twelve each from January:
+            // as in a date ("MMMM"), and standing alone ("LLLL").
+            QList<QStringList> months;
+            QList<QStringList> monthsAlone;
+            // Likewise, seven each from Monday ("EEEE", "cccc").
+            QList<QStringList> weekdays;
+            QList<QStringList> weekdaysAlone;
+            // Before and after noon ("a").
+            QStringList periods;
+            // Zero to nine.
+            QStringList digits;
+            // The present era, abbreviated, wide and narrow ("G").
+            QStringList eras;
+            // The calendar's year less the Gregorian one (543 in Thailand).
+            int yearOffset = 0;
+            // The first day of the week, 1 for Monday to 7 for Sunday.
+            int firstWeekday = 7;
+
+            static Words fromJson(const QJsonObject &object);
+            QJsonObject toJson() const;
+            friend bool operator==(const Words &, const Words &) = default;
+        };
+
         // Weekday, day and month: the heading of a day.
         QString day;
         // Day, month and year: running heads, the receipt, the covers.
@@ -88,6 +115,9 @@ struct BookFile
         QString month;
         // Hour and minute: a message's time.
         QString time;
+        // Absent in documents written before the book had them: the
+        // templates then write English words.
+        std::optional<Words> words;
 
         static Dates fromJson(const QJsonObject &object);
         QJsonObject toJson() const;

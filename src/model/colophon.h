@@ -11,7 +11,8 @@
 namespace Colophon {
 
 // "2022" when both days fall in one year, else the two years joined by an
-// en dash, "2019–2022"; a day's year is its first four characters.
+// en dash, "2019–2022"; a day's year is its first four characters, as the
+// user's locale counts and writes years ("2567" in Thailand).
 QString years(const QString &first, const QString &last);
 
 // The years of the range a book prints: its stored ends, else the days of
@@ -22,7 +23,9 @@ QString ofRange(const BookFile &book);
 // user never wrote it. Books saved before the app kept track of that say
 // nothing; their line counts as the app's only when it reads as the years
 // of the whole conversation or of the range, the only lines the app wrote
-// there, so a line the user wrote is never taken for one.
+// there (in the user's way of writing years, or in plain figures as the
+// message tool writes them), so a line the user wrote is never taken for
+// one.
 bool followsRange(const BookFile &book);
 
 // Puts the years of the range in a line that follows it; true when that

@@ -171,10 +171,21 @@ QString format(const QDateTime &at, const QString &skeleton)
 
 QString pattern(const QString &skeleton)
 {
-    const std::optional<icu::UnicodeString> found = bestPattern(userLocale(), skeleton);
+    return pattern(skeleton, icuLocale());
+}
+
+QString pattern(const QString &skeleton, const QString &icuLocale)
+{
+    const std::optional<icu::UnicodeString> found
+        = bestPattern(icu::Locale::createFromName(icuLocale.toUtf8().constData()), skeleton);
     if (!found)
         return {};
     return QString(reinterpret_cast<const QChar *>(found->getBuffer()), found->length());
+}
+
+QString icuLocale()
+{
+    return QString::fromLatin1(userLocale().getName());
 }
 
 std::optional<QDateTime> internetDateTime(const QString &text)

@@ -26,6 +26,11 @@ QString format(const QDateTime &at, const QString &skeleton);
 // "EEEE, MMMM d" in US English, "EEEE, d MMMM" in British English); empty
 // when ICU has none.
 QString pattern(const QString &skeleton);
+// The same in a locale named as ICU names them ("fa_IR@calendar=gregorian").
+QString pattern(const QString &skeleton, const QString &icuLocale);
+
+// The locale ICU writes the user's dates in, by its ICU name ("de_DE").
+QString icuLocale();
 
 // An internet date-time as backups carry it: date, "T", time to the
 // second, then "Z" or an offset; no fractional seconds, no bare day.

@@ -1,6 +1,7 @@
 // The line under the title while the user has written none: the years of
 // the range, told apart from a line the user wrote in books of every age.
 #include "model/colophon.h"
+#include "testsupport.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -33,6 +34,24 @@ TEST(Colophon, YearsAreOneYearOrTwoJoinedByAnEnDash)
     EXPECT_EQ(Colophon::years("2022-01-01", "2022-12-31"), "2022");
     EXPECT_EQ(Colophon::years("2019-06-01", "2022-08-01"), "2019" + dash + "2022");
     EXPECT_EQ(Colophon::years(QString(), QString()), QString());
+}
+
+// Fault mended: a Thai book said 2022 under its title and 2565 on its pages.
+TEST(Colophon, YearsAreCountedAndWrittenAsTheUsersLocaleDoes)
+{
+    {
+        const TestSupport::ScopedLocale thai(QLocale(QLocale::Thai, QLocale::Thailand));
+        EXPECT_EQ(Colophon::years("2019-06-01", "2022-08-01"), "2562" + dash + "2565");
+        // The message tool's plain figures follow the range, and mending
+        // writes them as the user does.
+        BookFile book = bookOf("2019" + dash + "2022");
+        EXPECT_TRUE(Colophon::followsRange(book));
+        EXPECT_TRUE(Colophon::mend(book));
+        EXPECT_EQ(book.front.colophon, "2562" + dash + "2565");
+        EXPECT_TRUE(Colophon::followsRange(book));
+    }
+    const TestSupport::ScopedLocale egyptian(QLocale(QLocale::Arabic, QLocale::Egypt));
+    EXPECT_EQ(Colophon::years("2022-01-01", "2022-12-31"), QStringLiteral("٢٠٢٢"));
 }
 
 TEST(Colophon, TheRangesYearsComeFromItsStoredEndsElseTheMessages)

@@ -13,14 +13,19 @@
 #include "model/library.h"
 #include "model/scopeddefaults.h"
 #include "model/wrapped.h"
+#include "model/ziparchive.h"
 #include "projecttest.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <unicode/smpdtfmt.h>
 
 namespace {
 
@@ -76,6 +81,89 @@ const Insights::Moment *moment(const Insights &insights, const QString &id)
             return &moment;
     }
     return nullptr;
+}
+
+// The letters of a text in their order, without blanks of any width and
+// without the marks that only steer direction or hold letters together:
+// text extraction puts blanks between runs of different faces, and keeps
+// or drops the marks as it goes.
+QString letters(QString text)
+{
+    static const QRegularExpression unread(
+        QStringLiteral("[\\s\\x{00A0}\\x{2009}\\x{202F}\\x{200E}\\x{200F}\\x{2060}\\x{061C}\\x{202A}-\\x{"
+                       "202E}\\x{2066}-\\x{2069}]"));
+    return text.remove(unread);
+}
+
+// Whether a text holds what ICU wrote. pdftotext gives right-to-left
+// runs in the order they stand on the page, so what holds right-to-left
+// letters is looked for by its letters, in any order, within one line.
+bool holds(const QString &text, const QString &written)
+{
+    static const QRegularExpression rightToLeft(QStringLiteral("[\\x{0590}-\\x{08FF}]"));
+    const QString wanted = letters(written);
+    if (!wanted.contains(rightToLeft))
+        return letters(text).contains(wanted);
+    const auto sorted = [](const QString &line) {
+        QList<char32_t> all;
+        for (const char32_t c : line.toUcs4())
+            all.append(c);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const QList<char32_t> want = sorted(wanted);
+    for (const QString &line : text.split(u'\n')) {
+        const QList<char32_t> have = sorted(letters(line));
+        if (std::includes(have.begin(), have.end(), want.begin(), want.end()))
+            return true;
+    }
+    return false;
+}
+
+// ICU's own writing of a wall-clock time with a pattern, in an ICU locale.
+QString icuWritten(const char *locale, const QString &pattern, const QString &at)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(
+        icu::UnicodeString(reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size())),
+        icu::Locale(locale), status);
+    format.setTimeZone(*icu::TimeZone::getGMT());
+    const QDateTime wallClock
+        = QDateTime::fromString(at.size() == 10 ? at + QStringLiteral("T12:00:00") : at, Qt::ISODate);
+    icu::UnicodeString text;
+    format.format(
+        UDate(QDateTime(wallClock.date(), wallClock.time(), QTimeZone::utc()).toMSecsSinceEpoch()), text);
+    EXPECT_TRUE(U_SUCCESS(status)) << locale;
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
+    pdftotext.waitForFinished(60000);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The words of an EPUB's pages, without their markup.
+QString ebookText(const QString &epub)
+{
+    QTemporaryDir unpacked;
+    ZipArchive::extract(epub, unpacked.path());
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    QString all;
+    QDirIterator pages(
+        unpacked.path(), { QStringLiteral("*.xhtml") }, QDir::Files, QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        QString page = QString::fromUtf8(TestSupport::readFile(pages.next()));
+        page.replace(tag, QStringLiteral(" "));
+        page.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"));
+        page.replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        all += page + u'\n';
+    }
+    return all;
 }
 
 class SampleBook : public ::testing::Test
@@ -162,4 +250,64 @@ TEST_F(SampleBook, ItsWizardAndItsWrappedTellTheSameStory)
     for (const BookFile::Message &message : book.messages)
         said += message.text.value_or(QString()).contains(QLatin1String("sorry"), Qt::CaseInsensitive);
     EXPECT_EQ(counted.captured(1).toInt() + counted.captured(2).toInt(), said);
+}
+
+// Fault mended: the book filled the locale's patterns with typst's English
+// names: "Wednesday, 1. October" for a German reader, "21 בJanuary" for a
+// Hebrew one, "pm 12:10" for a Korean one, 2024 for a Thai one whose
+// calendar counts 2567.
+TEST_F(SampleBook, PrintsEveryDateAndTimeAsTheReadersLocaleWritesThem)
+{
+    // Two months' chapters over a leap day; mornings, and an afternoon after
+    // an hour's silence, which prints its time again.
+    const QString from = QStringLiteral("2024-02-27");
+    const QString to = QStringLiteral("2024-03-03");
+    for (const char *locale :
+        { "de_DE", "fr_FR", "ru_RU", "he_IL", "ar_EG", "ko_KR", "ja_JP", "th_TH", "en_GB", "en_US" }) {
+        SCOPED_TRACE(locale);
+        const TestSupport::ScopedLocale reader { QLocale(QString::fromLatin1(locale)) };
+        BookFile sample = BookFile::fromJson(sampleBytes());
+        sample.edits.range = Edits::DayRange { from, to };
+        sample.design = Design {};
+        sample.design->cover.style = QStringLiteral("paper");
+        sample.design->receiptLines = Project::receiptLines(sample, from, to);
+        const std::unique_ptr<Project> project = openExisting(sample, QString::fromLatin1(locale));
+        ASSERT_TRUE(waitFor([&] { return !project->pdf().isEmpty() && !project->isTypesetting(); }));
+        ASSERT_FALSE(project->error()) << project->error()->toStdString();
+        ASSERT_TRUE(project->book().dates);
+        const BookFile::Dates dates = *project->book().dates;
+        const QString pages = pdfText(project->pdf());
+        const QString ebook = ebookText(TestSupport::await(project->makeEbook()));
+
+        // Every day's heading, the first time of each day and the afternoon's.
+        QString lastDay;
+        QStringList times;
+        for (const BookFile::Message &message : sample.messages) {
+            if (message.day() < from || message.day() > to)
+                continue;
+            if (message.day() != lastDay || message.at == QLatin1String("2024-02-29T12:07:00")) {
+                // The book writes day halves in its own case, as English
+                // books print "9:14 pm".
+                times << icuWritten(locale, dates.time, message.at).toLower();
+                const QString heading = icuWritten(locale, dates.day, message.day());
+                EXPECT_TRUE(holds(pages, heading)) << heading.toStdString() << "\n" << pages.toStdString();
+                EXPECT_TRUE(holds(ebook, heading)) << heading.toStdString() << "\n" << ebook.toStdString();
+            }
+            lastDay = message.day();
+        }
+        for (const QString &time : times) {
+            EXPECT_TRUE(holds(pages.toLower(), time)) << time.toStdString() << "\n" << pages.toStdString();
+            EXPECT_TRUE(holds(ebook.toLower(), time)) << time.toStdString() << "\n" << ebook.toStdString();
+        }
+        // The chapters, named by their months standing alone, and the
+        // stretch the book covers on its receipt.
+        for (const QString &month : { from, to }) {
+            const QString chapter = icuWritten(locale, QStringLiteral("LLLL"), month);
+            EXPECT_TRUE(holds(pages, chapter)) << chapter.toStdString();
+            EXPECT_TRUE(holds(ebook, chapter)) << chapter.toStdString();
+        }
+        const QString stretch = icuWritten(locale, dates.date, QStringLiteral("2024-02-28"))
+            + QStringLiteral(" – ") + icuWritten(locale, dates.date, to);
+        EXPECT_TRUE(holds(pages, stretch)) << stretch.toStdString() << "\n" << pages.toStdString();
+    }
 }

@@ -99,6 +99,26 @@ describe('the printed book', () => {
   });
 });
 
+/**
+ * A reader's dates as the app writes them, the words from the ICU that
+ * Node carries: Thai, whose calendar counts the Buddhist era's years.
+ */
+function thaiDates() {
+  const at = (o, d) => new Intl.DateTimeFormat('th-TH-u-ca-gregory-nu-latn', { timeZone: 'UTC', ...o }).format(d);
+  const months = [{ month: 'long' }, { month: 'short' }, { month: 'narrow' }]
+    .map((o) => Array.from({ length: 12 }, (_, i) => at(o, new Date(Date.UTC(2024, i, 15)))));
+  const weekdays = [{ weekday: 'long' }, { weekday: 'short' }, { weekday: 'narrow' }]
+    .map((o) => Array.from({ length: 7 }, (_, i) => at(o, new Date(Date.UTC(2024, 0, 1 + i)))));
+  return {
+    day: 'EEEEที่ d MMMM', date: 'd MMMM G y', month: 'MMMM G y', time: 'HH:mm',
+    words: {
+      months, monthsAlone: months, weekdays, weekdaysAlone: weekdays, periods: ['ก่อนเที่ยง', 'หลังเที่ยง'],
+      digits: ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9'], eras: ['พ.ศ.', 'พุทธศักราช', 'พ.ศ.'],
+      yearOffset: 543, firstWeekday: 7,
+    },
+  };
+}
+
 describe('the covers and the ebook', () => {
   /** The text of a cover's front in a design. */
   function coverFront(t, dates, style) {
@@ -116,6 +136,20 @@ describe('the covers and the ebook', () => {
     assert.ok(slip.includes('14 June 2022 – 3 January 2023'), slip);
     assert.ok(slip.includes('03:12') && !slip.includes('3:12 AM'), slip);
     assert.ok(coverFront(t, null, 'receipt').join(' ').includes('3:12 AM'));
+  });
+
+  test('a cover writes the reader\'s month names, era and years, never typst\'s', (t) => {
+    const thai = thaiDates();
+    const june = thai.words.months[0][5];
+    const paper = coverFront(t, thai, 'paper').join(' ');
+    assert.ok(paper.includes(`14 ${june} พ.ศ. 2565`), paper);
+    // The calendar's month and its year in the Buddhist era; the years at
+    // the foot of a bubble.
+    const calendar = coverFront(t, thai, 'calendar').join(' ');
+    assert.ok(calendar.includes(june) && calendar.includes('2565'), calendar);
+    const bubble = coverFront(t, thai, 'bubble').join(' ');
+    assert.ok(bubble.replace(/\s/g, '').includes('2565–2566'), bubble);
+    assert.ok(!/June|2022/.test(paper + calendar + bubble), paper + calendar + bubble);
   });
 
   test('the ebook heads its days and writes its times as the printed book does', (t) => {
