@@ -224,7 +224,8 @@ TEST_F(AppScreens, ASourceStillLoadingOpeningAConversationAndFailingTo)
         tool.holding = true;
         const auto lib = library();
         auto shown = window(lib.get());
-        TestSupport::waitUntil([&] { return !tool.gates.empty(); });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !tool.gates.empty(); }))
+            << "the message tool held on its first read";
         atEverySize(shown.get(), QStringLiteral("sidebar"), QStringLiteral("loading"));
         tool.release();
         tool.holding = false;
@@ -285,16 +286,17 @@ TEST_F(AppScreens, AddingMessages)
         atEverySize(shown.get(), QStringLiteral("chat-file"), QStringLiteral("didnt-open"));
         shown->findChild<QMessageBox *>()->accept();
 
-        // The file panel is the desktop's own: the real one, not the tests'.
-        Desktop::setInstance(nullptr);
-        list->addButton()->menu()->actions()[1]->trigger();
-        QFileDialog *panel = nullptr;
-        TestSupport::waitUntil(
-            [&] { return (panel = shown->findChild<QFileDialog *>()) && panel->isVisible(); });
-        ASSERT_TRUE(panel);
-        atEverySize(shown.get(), QStringLiteral("chat-file"), QStringLiteral("panel"));
-        panel->reject();
-        Desktop::setInstance(&TestSupport::desktop());
+        {
+            // The file panel is the desktop's own: the real one, not the tests'.
+            const TestSupport::DesktopSwap real(nullptr);
+            list->addButton()->menu()->actions()[1]->trigger();
+            QFileDialog *panel = nullptr;
+            ASSERT_TRUE(TestSupport::waitUntil(
+                [&] { return (panel = shown->findChild<QFileDialog *>()) && panel->isVisible(); }))
+                << "the desktop's file panel shown";
+            atEverySize(shown.get(), QStringLiteral("chat-file"), QStringLiteral("panel"));
+            panel->reject();
+        }
 
         auto *paste = new PasteSheet(lib.get(), shown.get());
         paste->present();
@@ -312,7 +314,8 @@ TEST_F(AppScreens, AddingMessages)
 
         auto *backup = new BackupSheet(lib.get(), shown.get());
         backup->present();
-        TestSupport::waitUntil([&] { return backup->hasLooked(); });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return backup->hasLooked(); }))
+            << "the backup sheet looked for backups";
         atEverySize(shown.get(), QStringLiteral("backup"), QStringLiteral("how-to-make-one"));
         backup->choose(lockedBackup());
         backup->passwordField()->setText(QStringLiteral("secret"));

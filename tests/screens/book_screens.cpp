@@ -30,7 +30,9 @@ namespace {
 // The wizard's step shown, once its slide in has ended.
 void settleStep(WizardView *wizard)
 {
-    TestSupport::waitUntil([&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); });
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); }))
+        << "the step slid in";
     Gallery::settle();
 }
 
@@ -169,7 +171,8 @@ TEST(BookScreens, EveryStepOfTheWizard)
             const WizardModel::Step step = *WizardModel::stepAt(number);
             settleStep(wizard);
             if (step == WizardModel::Step::Cover)
-                TestSupport::waitUntil([&] { return model->coverPreview().has_value(); }, 120000);
+                ASSERT_TRUE(TestSupport::waitUntil([&] { return model->coverPreview().has_value(); }, 120000))
+                    << "the cover drawn";
             const QString screen
                 = QStringLiteral("wizard-%1-%2").arg(number).arg(QLatin1String(stepName(step)));
             atEverySize(window, screen, QStringLiteral("first"));
@@ -282,7 +285,7 @@ TEST(BookScreens, TheBooksPageWhileItsEbookIsMade)
 {
     Gallery::inBothAppearances([] {
         FakeDesktop desktop;
-        Desktop::setInstance(&desktop);
+        const TestSupport::DesktopSwap swap(&desktop);
         SampleWindow sample;
         ASSERT_TRUE(sample.making());
         BookHomeView *home = sample.home();
@@ -291,7 +294,7 @@ TEST(BookScreens, TheBooksPageWhileItsEbookIsMade)
         home->saveAction(QStringLiteral("Save Ebook File…"))->trigger();
         ASSERT_TRUE(home->isMakingEbook());
         atEverySize(sample.window(), QStringLiteral("book-page"), QStringLiteral("making-ebook"));
-        TestSupport::waitUntil([&] { return !home->isMakingEbook(); }, 120000);
-        Desktop::setInstance(nullptr);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !home->isMakingEbook(); }, 120000))
+            << "the ebook made";
     });
 }

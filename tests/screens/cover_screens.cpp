@@ -45,13 +45,15 @@ CoverStep *coverStep(SampleWindow &sample)
     WizardModel *model = wizard->model();
     // Stepping onto the cover draws it, as Continue does.
     wizard->go(int(WizardModel::Step::Cover) - int(model->step()));
-    TestSupport::waitUntil([&] { return qobject_cast<CoverStep *>(wizard->stepView()); });
-    TestSupport::waitUntil(
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return qobject_cast<CoverStep *>(wizard->stepView()); }))
+        << "the cover step shown";
+    EXPECT_TRUE(TestSupport::waitUntil(
         [&] {
             return !model->isRenderingCover() && !model->isRenderingGallery() && model->coverFront()
                 && model->gallery().size() == 10;
         },
-        180000);
+        180000))
+        << "the cover and its ten designs drawn";
     return qobject_cast<CoverStep *>(wizard->stepView());
 }
 
@@ -92,7 +94,8 @@ TEST(CoverScreens, EveryTab)
 
         auto *preview = cover->findChild<CoverPreview *>();
         preview->setWholeSheet(true);
-        TestSupport::waitUntil([&] { return model->coverPreview().has_value(); }, 120000);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->coverPreview().has_value(); }, 120000))
+            << "the whole sheet drawn";
         atEverySize(window, QStringLiteral("cover"), QStringLiteral("spine-and-back"));
         preview->setWholeSheet(false);
 
@@ -147,9 +150,11 @@ TEST(CoverScreens, ABookWithoutPicturesYet)
         WizardModel *model = wizard->model();
         model->setRenderer(renders.renderer());
         wizard->go(int(WizardModel::Step::Cover) - int(model->step()));
-        TestSupport::waitUntil([&] { return model->isRenderingGallery(); }, 5000);
-        TestSupport::waitUntil(
-            [&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return model->isRenderingGallery(); }, 5000))
+            << "the designs being drawn";
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); }))
+            << "the cover step slid in";
         atEverySize(window, QStringLiteral("cover"), QStringLiteral("waiting"));
         auto *cover = qobject_cast<CoverStep *>(wizard->stepView());
         ASSERT_TRUE(cover);

@@ -55,8 +55,9 @@ TEST(KeysScreens, TheFocusOnACardARowAndTheAddBar)
         MainWindow *window = sample.window();
         byKeys(window);
         wizard->model()->setStep(WizardModel::Step::Typeface);
-        TestSupport::waitUntil(
-            [&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); });
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return !wizard->findChild<QWidget *>(QStringLiteral("stepTransition")); }))
+            << "the typeface step slid in";
         const QList<Card *> cards = wizard->stepView()->findChildren<Card *>();
         ASSERT_GE(cards.size(), 2);
         Card *other = nullptr;

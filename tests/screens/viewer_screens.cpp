@@ -101,12 +101,11 @@ TEST(ViewerScreens, ThePagesAndWhatActsOnThem)
 
         pages->results()->replace();
         QDialog *replace = nullptr;
-        TestSupport::waitUntil([&] {
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
             for (QDialog *dialog : window->findChildren<QDialog *>())
                 replace = dialog->isVisible() ? dialog : replace;
             return replace != nullptr;
-        });
-        ASSERT_TRUE(replace);
+        })) << "the replace sheet shown";
         atEverySize(window, QStringLiteral("replace-sheet"), QStringLiteral("first"));
         replace->reject();
 
@@ -139,10 +138,11 @@ TEST(ViewerScreens, ThePagesAndWhatActsOnThem)
         }
         ASSERT_TRUE(pinned);
         const QString pinnedId = pinned->id;
+        // Pinned only now, it has a result once the pages are set again.
         project->pin(*pinned, *project->pageOf(pinned->day()) + 2);
-        TestSupport::waitUntil([&] { return project->isTypesetting(); }, 5000);
         ASSERT_TRUE(TestSupport::waitUntil(
-            [&] { return !project->isTypesetting() && project->pinResult(pinnedId).has_value(); }, 120000));
+            [&] { return !project->isTypesetting() && project->pinResult(pinnedId).has_value(); }, 120000))
+            << "the pages set again with the pin";
         pages->pinMessage(*coffee);
         ASSERT_TRUE(pages->pinSheet());
         pin = pages->pinSheet();

@@ -123,7 +123,10 @@ TEST(WrappedScreens, TheCardsTheirLookAndTheClaims)
         MainWindow *window = sample.window();
         WrappedView *view = sample.wrapped();
         ASSERT_TRUE(view);
-        TestSupport::waitUntil([] { return Rewards::shared().status().has_value(); });
+        // This window's service's standing, not one a window before it kept.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [] { return !Rewards::shared().loading() && Rewards::shared().status().has_value(); }))
+            << "the rewards standing loaded";
         atEverySize(window, QStringLiteral("wrapped"), QStringLiteral("story"));
         chooseSegment(view, QStringLiteral("Shape"), 1, 2);
         atEverySize(window, QStringLiteral("wrapped"), QStringLiteral("post"));
@@ -172,7 +175,8 @@ TEST(WrappedScreens, TheCardsTheirLookAndTheClaims)
             Gallery::settle();
             TestSupport::desktop().answers.append({ blocked + QStringLiteral("/cards") });
             save->click();
-            TestSupport::waitUntil([&] { return view->error() && !view->exporting(); });
+            EXPECT_TRUE(TestSupport::waitUntil([&] { return view->error() && !view->exporting(); }))
+                << "the cards' save failed";
         });
 
         const QString screenshot = dir.filePath(QStringLiteral("post.png"));
@@ -195,7 +199,8 @@ TEST(WrappedScreens, TheCardsTheirLookAndTheClaims)
                     break;
                 }
             }
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->result() || sheet->error(); }));
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->result() || sheet->error(); }))
+                << "the claim answered";
             atEverySize(window, screen, QStringLiteral("sent"));
             sheet->reject();
             QTest::qWait(50);

@@ -24,10 +24,21 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <functional>
 
 namespace {
 
 constexpr int Long = 180000;
+
+// Waits as long as a loaded machine may take; a wait that runs out fails
+// the test, naming what never came.
+bool waitFor(const char *what, const std::function<bool()> &condition)
+{
+    if (TestSupport::waitUntil(condition, Long))
+        return true;
+    ADD_FAILURE() << "waited " << Long / 1000 << " s for " << what;
+    return false;
+}
 
 } // namespace
 
@@ -103,7 +114,8 @@ ContentView *SampleWindow::content() const
 bool SampleWindow::pick()
 {
     ConversationList *list = content()->conversationList();
-    if (!TestSupport::waitUntil([&] { return list->model()->indexOf(conversation()).isValid(); }, Long))
+    if (!waitFor("the sidebar to list the conversation",
+            [&] { return list->model()->indexOf(conversation()).isValid(); }))
         return false;
     QTreeView *tree = list->view();
     const QModelIndex index = list->model()->indexOf(conversation());
@@ -116,7 +128,8 @@ BookFlow *SampleWindow::open()
 {
     if (!pick())
         return nullptr;
-    TestSupport::waitUntil([&] { return content()->detail() == ContentView::Detail::Book; }, Long);
+    if (!waitFor("the book to open", [&] { return content()->detail() == ContentView::Detail::Book; }))
+        return nullptr;
     return flow();
 }
 
@@ -131,7 +144,7 @@ WizardView *SampleWindow::wizard()
     if (!book || book->mode() != BookFlow::Mode::Wizard)
         return nullptr;
     WizardModel *model = book->wizard();
-    if (!TestSupport::waitUntil([&] { return model->isFoundReady(); }, Long))
+    if (!waitFor("the wizard's first step to have what it found", [&] { return model->isFoundReady(); }))
         return nullptr;
     return qobject_cast<WizardView *>(book->screen());
 }
@@ -142,13 +155,10 @@ MakingView *SampleWindow::making()
     if (!steps)
         return nullptr;
     QWidget *makeItForMe = nullptr;
-    TestSupport::waitUntil(
-        [&] {
+    if (!waitFor("\"Make It for Me\" to be offered", [&] {
             makeItForMe = TestSupport::findText(steps, QStringLiteral("Make It for Me"));
             return makeItForMe && makeItForMe->isEnabled();
-        },
-        Long);
-    if (!makeItForMe)
+        }))
         return nullptr;
     QTest::mouseClick(makeItForMe, Qt::LeftButton);
     return qobject_cast<MakingView *>(flow()->screen());
@@ -165,10 +175,12 @@ BookHomeView *SampleWindow::home()
     } else if (book->mode() != BookFlow::Mode::Home && book->mode() != BookFlow::Mode::Making) {
         book->makeBook();
     }
-    TestSupport::waitUntil([&] { return book->mode() == BookFlow::Mode::Home; }, Long);
+    if (!waitFor("the book's page", [&] { return book->mode() == BookFlow::Mode::Home; }))
+        return nullptr;
     auto *page = qobject_cast<BookHomeView *>(book->screen());
-    if (page)
-        TestSupport::waitUntil([&] { return page->pricesAsked() && page->hasCover(); }, Long);
+    if (page && !waitFor("the book's page to ask its prices and draw its cover",
+                    [&] { return page->pricesAsked() && page->hasCover(); }))
+        return nullptr;
     return page;
 }
 
@@ -192,6 +204,7 @@ WrappedView *SampleWindow::wrapped()
         return nullptr;
     if (book->mode() != BookFlow::Mode::Wrapped)
         book->openWrapped(std::nullopt);
-    TestSupport::waitUntil([&] { return qobject_cast<WrappedView *>(book->screen()) != nullptr; }, Long);
+    if (!waitFor("the Wrapped", [&] { return qobject_cast<WrappedView *>(book->screen()) != nullptr; }))
+        return nullptr;
     return qobject_cast<WrappedView *>(book->screen());
 }

@@ -36,6 +36,16 @@ FakeDesktop &desktop()
     return fake;
 }
 
+DesktopSwap::DesktopSwap(Desktop *desktop)
+{
+    Desktop::setInstance(desktop);
+}
+
+DesktopSwap::~DesktopSwap()
+{
+    Desktop::setInstance(&TestSupport::desktop());
+}
+
 namespace {
 bool privateKeyring = false;
 bool bareBus = false;
@@ -230,12 +240,16 @@ QStringList visibleTexts(QWidget *root)
 
 namespace {
 
-// Every test starts with nothing asked of the desktop, whatever ran before
-// it in the same process (ctest runs each test alone; a person running a
-// whole binary does not).
+// Every test starts on the tests' own desktop with nothing asked of it,
+// whatever ran before it in the same process (ctest runs each test alone; a
+// person running a whole binary, or the gallery, does not).
 class FreshDesktop : public ::testing::EmptyTestEventListener
 {
-    void OnTestStart(const ::testing::TestInfo &) override { TestSupport::desktop().reset(); }
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        Desktop::setInstance(&TestSupport::desktop());
+        TestSupport::desktop().reset();
+    }
 };
 
 } // namespace

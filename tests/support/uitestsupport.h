@@ -29,6 +29,18 @@ int runScreenTests(int argc, char **argv, const QByteArray &platform);
 // The desktop every screen test runs against (installed by the test main).
 FakeDesktop &desktop();
 
+// While it lives, the app asks desktop (nullptr: the real one) in place of
+// the tests' own; then the tests' own again, however the scope is left. A
+// desktop left in place would answer every test after it in the process.
+class DesktopSwap
+{
+public:
+    explicit DesktopSwap(Desktop *desktop);
+    ~DesktopSwap();
+    DesktopSwap(const DesktopSwap &) = delete;
+    DesktopSwap &operator=(const DesktopSwap &) = delete;
+};
+
 // Whether the test runs on the private keyring of with-keyring.sh, so the
 // keychain can be used without touching the user's.
 bool onPrivateKeyring();
