@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolved, pdfFonts } from './support.mjs';
-import { messages, bookDocument, writeBook, compile, design, pdfText, pageWords, FACES } from './novel-support.mjs';
+import { messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, FACES } from './novel-support.mjs';
 
 // A chat per language: the user, the other person, a message in words, and
 // the dedication. Each also sends an emoji alone and a link alone, which
@@ -77,6 +77,8 @@ test('screen names keep their spaces and joiners outside Latin, Greek and Cyrill
   for (const chat of chats) {
     const pdf = compile(t, chatBook(t, chat, { design: design({ layout: 'chatroom', chapters: 'none', receipt: true }) }));
     const text = pdfText(pdf).replace(marks, '');
+    // The line of the user's first message, not the title page's.
+    const first = layoutText(pdf).replace(marks, '').split('\n').find((l) => l.includes('9:00')).replace(/\s+/g, ' ');
     const cased = /^[\p{Script=Latin}\p{Script=Greek}\p{Script=Cyrillic}\P{L}]*$/u.test(chat.me);
     if (!cased && /[\u0590-\u06FF]/.test(chat.me)) {
       // "مريم الشريف", not "مريمالشريف"; the Persian name keeps its
@@ -84,9 +86,10 @@ test('screen names keep their spaces and joiners outside Latin, Greek and Cyrill
       // (pdftotext moves a zero-width non-joiner about: compared without.)
       const plain = (s) => s.replace(/\u200C/g, '');
       const drawn = [...plain(chat.me)].reverse().join('');
-      assert.ok(plain(text).includes(plain(chat.me)) || plain(text).includes(drawn), `${chat.lang}: "${chat.me}" as written`);
+      const line = plain(first);
+      assert.ok(line.includes(plain(chat.me)) || line.includes(drawn), `${chat.lang}: "${chat.me}" as written in "${line}"`);
     }
-    if (cased) assert.ok(text.includes(chat.me.replace(/\s/g, '').toLowerCase()), `${chat.lang}: the screen name of ${chat.me}`);
+    if (cased) assert.ok(first.includes(chat.me.replace(/\s/g, '').toLowerCase()), `${chat.lang}: the screen name of ${chat.me} in "${first}"`);
     // The receipt and the small capitals set Greek without its accents.
     if (chat.lang === 'Greek') {
       assert.ok(!/[άέήίόύώΆΈΉΊΌΎΏ]/.test(text.slice(text.indexOf('MESSAGES'))), `${chat.lang}: accents in the receipt's capitals`);
