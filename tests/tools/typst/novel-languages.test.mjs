@@ -6,7 +6,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolved, pdfFonts } from './support.mjs';
-import { messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, FACES } from './novel-support.mjs';
+import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, FACES } from './novel-support.mjs';
 
 // A chat per language: the user, the other person, a message in words, and
 // the dedication. Each also sends an emoji alone and a link alone, which
@@ -122,5 +122,33 @@ test('the title page, the dedication and the receipt\'s title are set in their t
       assert.ok(line.length <= words + 1, `${chat.lang}: the receipt's title in ${line.length} pieces: ${line.map((w) => w.text).join(' | ')}`);
     }
     assert.ok(title.length > 0, `${chat.lang}: a title page`);
+  }
+});
+
+test('Thai and Korean lines break only between words, and a spaced "?" or "ๆ" never starts a line, in each face', (t) => {
+  const long = {
+    Thai: 'รสชาติอาหารวันนี้ดีมาก รสชาติอาหารวันนี้ดีมาก ๆ รสชาติอาหารวันนี้ดีมาก รสชาติดีมาก ?',
+    Korean: '우리 내일 아침에 공원에서 산책하고 나서 같이 커피 마시러 갈까 너는 어떻게 생각해?',
+  };
+  for (const [lang, said] of Object.entries(long)) {
+    const words = said.split(' ');
+    for (const font of FACES) {
+      for (const side of [SAM, MAYA]) {
+        const book = writeBook(t, bookDocument({
+          // The same message in a narrower measure each time, by a name
+          // a letter longer.
+          people: [SAM, { ...MAYA, name: 'M'.repeat(12) }],
+          messages: messages(Array.from({ length: 8 }, (_, i) => [`2024-03-09 1${i}:00`, side, `${'x'.repeat(i)} ${said}`])),
+          design: design({ font, chapters: 'none' }),
+        }));
+        // Each turnover line's first word is a whole word of the message,
+        // never the rest of one.
+        const starts = layoutText(compile(t, book)).split('\n').map((l) => l.replace(marks, '').trim().split(/\s+/)[0]).filter((w) => /[\p{Script=Thai}\p{Script=Hangul}?]/u.test(w));
+        for (const w of starts) {
+          assert.ok(!/^[?ๆ]/.test(w), `${lang}, ${font}: a line starts with "${w}"`);
+          assert.ok(words.some((x) => w.startsWith(x)), `${lang}, ${font}: a line starts inside a word: "${w}"`);
+        }
+      }
+    }
   }
 });
