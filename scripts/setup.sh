@@ -32,8 +32,9 @@ packages=(
   poppler-utils epubcheck
   fonts-texgyre fonts-ebgaramond fonts-linuxlibertine fonts-noto-color-emoji fonts-dejavu-core
   # names and messages in scripts the book's faces lack: Chinese, Japanese
-  # and Korean, and Thai; on screen and staged for the book
-  fonts-wqy-microhei fonts-tlwg-loma-ttf
+  # and Korean, and Thai; on screen and staged for the book. The serif books
+  # set Chinese and Japanese in Noto's serif Han (Mincho) beside them.
+  fonts-wqy-microhei fonts-tlwg-loma-ttf fonts-noto-cjk
   # and the other scripts a chat may hold (Arabic, Hebrew, the Indic scripts,
   # Khmer, Lao, Myanmar, Georgian, Armenian, Ethiopic, and Greek and
   # Cyrillic for the faces without them): Noto's serif and sans families

@@ -19,7 +19,10 @@ QStringList families(Kind kind)
         return list;
     };
     // A serif face takes a Naskh, the book hand of Arabic.
-    static const QStringList serif = made(QStringLiteral("Serif"), QStringLiteral("Noto Naskh Arabic"));
+    // Chinese and Japanese beside a serif face in Noto's serif Han, as the
+    // book sets them; the sans faces leave them to the system's fallback.
+    static const QStringList serif = made(QStringLiteral("Serif"), QStringLiteral("Noto Naskh Arabic"))
+        + QStringList { QStringLiteral("Noto Serif CJK SC") };
     static const QStringList sans = made(QStringLiteral("Sans"), QStringLiteral("Noto Sans Arabic"));
     return kind == Kind::Serif ? serif : sans;
 }

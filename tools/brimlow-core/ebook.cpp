@@ -94,18 +94,18 @@ QString messageHtml(const ResolvedBook::Entry &entry)
 {
     if (entry.page)
         return QStringLiteral("<div class=\"page\"><p>%1</p></div>\n").arg(lines(*entry.page));
-    // A message reads in the direction of its first letter, as a reader's
-    // app decides for dir="auto"; the name and the time go with it, each a
-    // run of its own direction (an element with dir is isolated, in XHTML
-    // as in HTML), so that a right-to-left name never takes the time's
-    // figures into its own.
+    // A message reads in the direction of its first letter, or its
+    // sender's where it has none (as the printed book decides); the name
+    // and the time go with it, each a run of its own direction (an element
+    // with dir is isolated, in XHTML as in HTML), so that a right-to-left
+    // name never takes the time's figures into its own.
     QString plain;
     for (const ResolvedBook::Run &run : entry.text)
         plain += run.text;
     QString html = entry.me ? QStringLiteral("<div class=\"message me\">")
                             : QStringLiteral("<div class=\"message them\">");
-    html += plain.isRightToLeft() ? QStringLiteral("<div class=\"said\" dir=\"rtl\">")
-                                  : QStringLiteral("<div class=\"said\">");
+    html += entry.rtl.value_or(plain.isRightToLeft()) ? QStringLiteral("<div class=\"said\" dir=\"rtl\">")
+                                                     : QStringLiteral("<div class=\"said\">");
     html += QStringLiteral("<p><span class=\"who\" dir=\"auto\">%1</span>").arg(escaped(entry.name));
     if (!entry.time.isEmpty())
         html += QStringLiteral("<span class=\"time\" dir=\"ltr\">%1</span>").arg(escaped(entry.time));
@@ -141,14 +141,22 @@ QString chapterHtml(const ResolvedBook &book, const ResolvedBook::Chapter &chapt
     return page(title, book.language, body);
 }
 
+// The dir attribute of a display text in its own direction (the title, the
+// line under it, the dedication), so that a right-to-left one ends with
+// its punctuation on the left; none for left to right.
+QString direction(const QString &text)
+{
+    return text.isRightToLeft() ? QStringLiteral(" dir=\"rtl\"") : QString();
+}
+
 QString titleHtml(const ResolvedBook &book)
 {
-    QString body = QStringLiteral("<section epub:type=\"titlepage\" class=\"title\">\n<h1>%1</h1>\n")
-                       .arg(escaped(book.title));
+    QString body = QStringLiteral("<section epub:type=\"titlepage\" class=\"title\">\n<h1%2>%1</h1>\n")
+                       .arg(escaped(book.title), direction(book.title));
     if (!book.colophon.isEmpty())
-        body += QStringLiteral("<p class=\"colophon\">%1</p>\n").arg(escaped(book.colophon));
+        body += QStringLiteral("<p class=\"colophon\"%2>%1</p>\n").arg(escaped(book.colophon), direction(book.colophon));
     if (!book.dedication.isEmpty()) {
-        body += QLatin1String("<div class=\"dedication\">");
+        body += QStringLiteral("<div class=\"dedication\"%1>").arg(direction(book.dedication.join(QLatin1Char('\n'))));
         for (const QString &line : book.dedication)
             body
                 += QStringLiteral("<p>%1</p>").arg(line.isEmpty() ? QStringLiteral("&#160;") : escaped(line));

@@ -89,6 +89,9 @@ ResolvedBook::Entry entryOf(const QJsonObject &object, const QString &where)
     }
     entry.name = requiredText(object, "name", where);
     entry.me = object.value(QLatin1String("me")).toBool();
+    const QJsonValue rtl = object.value(QLatin1String("rtl"));
+    if (rtl.isBool())
+        entry.rtl = rtl.toBool();
     entry.time = optionalText(object, "time", where);
     entry.text = runsOf(object.value(QLatin1String("text")), where);
     entry.media = texts(optionalArray(object, "media", where), where);

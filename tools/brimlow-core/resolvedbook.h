@@ -14,7 +14,7 @@ namespace Brimlow {
 //     "author"?: str,
 //     "chapters": [ { "title"?: str,
 //       "days": [ { "day": "yyyy-MM-dd", "label"?: str,
-//         "messages": [ { "name": str, "me"?: bool, "time"?: str,
+//         "messages": [ { "name": str, "me"?: bool, "rtl"?: bool, "time"?: str,
 //                         "text"?: str or [ { "text": str, "bold"?: bool } ],
 //                         "media"?: [str] }
 //                     or { "page": str } ] } ] } ] }
@@ -34,6 +34,9 @@ struct ResolvedBook
         std::optional<QString> page;
         QString name;
         bool me = false;
+        // Written right to left: the direction of its first letter, or its
+        // sender's where it has none; absent, its first letter decides.
+        std::optional<bool> rtl;
         QString time;
         QList<Run> text;
         QStringList media;

@@ -199,16 +199,19 @@ TEST_F(EbookTest, TheUsersMessagesKeepToTheLeftAndTheOthersToTheRightAsInPrint)
 
 // A right-to-left name ran into the time after it ("8:41نور حداد am"), and a
 // Hebrew or Arabic message was set left to right. Each message reads in the
-// direction of its first letter; its name and time are isolated runs.
+// direction of its first letter, or as the description says where it has
+// none ("👍" from an Arabic writer printed left to right); its name and time
+// are isolated runs. The dedication reads in its own direction.
 TEST_F(EbookTest, NamesAndTimesAreRunsOfTheirOwnAndARightToLeftMessageReadsFromTheRight)
 {
-    writeFile(resolved(), R"({"title": "Pat & نور", "language": "en", "chapters": [{ "days": [
+    writeFile(resolved(), R"({"title": "Pat & نور", "dedication": ["إلى نور،"], "language": "en", "chapters": [{ "days": [
       { "day": "2024-03-01", "messages": [
         { "name": "نور حداد", "time": "8:41 am", "text": "يلا نلتقي الساعة السابعة" },
         { "name": "נועה", "time": "8:42 am", "text": [ { "text": "7 " }, { "text": "בערב", "bold": true } ] },
         { "name": "نور حداد", "time": "8:43 am", "text": "see you at 7" },
         { "name": "Pat", "me": true, "time": "8:44 am", "text": "...שלום" },
-        { "name": "+1 555 0100", "time": "8:45 am", "text": "ok" } ] } ] }]})");
+        { "name": "+1 555 0100", "time": "8:45 am", "text": "ok" },
+        { "name": "نور حداد", "rtl": true, "time": "8:46 am", "text": "👍" } ] } ] }]})");
     const ToolRun run = make();
     ASSERT_EQ(run.exitCode, 0) << run.err.constData();
     EXPECT_EQ(TestSupport::epubcheckErrors(out()), QString());
@@ -224,7 +227,10 @@ TEST_F(EbookTest, NamesAndTimesAreRunsOfTheirOwnAndARightToLeftMessageReadsFromT
     }
     EXPECT_EQ(seen,
         (QStringList { "نور حداد|8:41 am|rtl", "נועה|8:42 am|rtl", "نور حداد|8:43 am|ltr", "Pat|8:44 am|rtl",
-            "+1 555 0100|8:45 am|ltr" }));
+            "+1 555 0100|8:45 am|ltr", "نور حداد|8:46 am|rtl" }));
+    const QString title = QString::fromUtf8(archive.entries.value("OEBPS/title.xhtml"));
+    EXPECT_TRUE(title.contains(QStringLiteral("<div class=\"dedication\" dir=\"rtl\">"))) << title.toStdString();
+    EXPECT_TRUE(title.contains(QStringLiteral("<h1>Pat &amp; نور</h1>"))) << title.toStdString();
     // Their sides stay as in print.
     EXPECT_EQ(sideOf(archive, "chapter-1.xhtml", "Pat"), "left");
     EXPECT_EQ(sideOf(archive, "chapter-1.xhtml", "נועה"), "right");

@@ -15,6 +15,9 @@ import {
 // closed up and the dotted leaders written as one ellipsis.
 const receipt = (page) => [page[0].replace(/\s+/g, ''), ...page.slice(1).map((line) => line.replace(/(\s*\.)+\s*/, ' … '))];
 
+// A name as capitals and small capitals set it: Greek without its accents.
+const capitals = (name) => name.normalize('NFD').replace(/(\p{Script=Greek})\u0301/gu, '$1').normalize('NFC');
+
 const receiptLines = [['Reply time, you', '4 min'], ['Longest streak', '41 days'], ['Sorrys', '12 you, 9 Maya']];
 
 describe('the receipt', () => {
@@ -70,7 +73,7 @@ describe('names in the receipt', () => {
       const figure = words.find((w) => w.text === String(i + 2));
       assert.ok(figure, `the figure of ${name}`);
       const line = words.filter((w) => Math.abs(w.yMax - figure.yMax) < 6 && !/^(REPLY|TIME,|MIN|[.·]+|\d+)$/.test(w.text));
-      const letters = [...name.toUpperCase()].filter((c) => c !== ' ');
+      const letters = [...capitals(name).toUpperCase()].filter((c) => c !== ' ');
       const printed = line.map((w) => w.text).join('');
       // Letters as pdftotext reads them: a right-to-left name may come out
       // in reading or in drawing order.
@@ -82,7 +85,7 @@ describe('names in the receipt', () => {
     // Scripts no face of the book has are drawn by the fonts staged for
     // them, not left as empty boxes.
     const fonts = pdfFonts(file).join(' ');
-    assert.match(fonts, /WenQuanYi/i);
+    assert.match(fonts, /NotoSerifCJK/i);
     assert.match(fonts, /Loma/);
   });
 });
@@ -130,7 +133,7 @@ describe('the world\'s scripts', () => {
   const timeOf = (i) => `${hour(i) > 12 ? hour(i) - 12 : hour(i)}:${minute(i)}`;
   // A word as written: pdftotext gives a right-to-left word in drawing order.
   const written = (w) => (/[\u0590-\u06FF]/.test(w.text) ? [...w.text].reverse().join('') : w.text);
-  const within = (word, letters) => [...written(word).toLowerCase()].every((c) => c === ':' || letters.toLowerCase().includes(c));
+  const within = (word, letters) => [...capitals(written(word)).toLowerCase()].every((c) => c === ':' || capitals(letters).toLowerCase().includes(c));
 
   // Arabic printed in DejaVu Sans Mono; a Hebrew or Arabic message split
   // its time around it ("9:12 😂 ?מה קורה pm"), and a name ran into it.
@@ -151,10 +154,15 @@ describe('the world\'s scripts', () => {
         scripts.forEach(([, message, clean], i) => {
           const rightToLeft = rtl.test(message);
           if (clean) assert.ok(text.includes(message.replace(' 😂', '')), `${where}: "${message}" as written`);
-          // A screen name runs its words together but keeps every letter's
-          // vowel signs and marks ("अनन्या", not "अननय").
+          // A screen name in Latin, Greek or Cyrillic runs its words
+          // together in lower case; in any other script it stays as written,
+          // its spaces and every letter's vowel signs and marks kept
+          // ("अनन्या", not "अननय"; "نور حداد", not "نورحداد").
           const who = speakers[i].name;
-          if (clean && layout === 'chatroom') assert.ok(text.includes(who.replace(/\s/g, '').toLowerCase()), `${where}: the screen name ${who}`);
+          const cased = /^[\p{Script=Latin}\p{Script=Greek}\p{Script=Cyrillic}\P{L}]*$/u.test(who);
+          const screen = cased ? who.replace(/\s/g, '').toLowerCase() : who;
+          // (pdftotext may part a conjunct's letters with a space.)
+          if (clean && layout === 'chatroom') assert.ok((cased ? text : text.replace(/\s/g, '')).includes(cased ? screen : screen.replace(/\s/g, '')), `${where}: the screen name ${screen}`);
           else for (const c of message.replace(/\s/g, '')) assert.ok(text.includes(c), `${where}: ${c} of "${message}"`);
           // The message's line, in reading order.
           const words = pages.find((page) => page.some((w) => w.text === timeOf(i)));
@@ -176,7 +184,7 @@ describe('the world\'s scripts', () => {
           } else {
             // Time, name, text.
             assert.ok(line[0] === first && line[1] === last, `${where}: the time starts "${line.map(written).join(' ')}"`);
-            assert.ok(within(line[2], who.replace(/\s/g, '')), `${where}: ${who} after the time in "${line.map(written).join(' ')}"`);
+            assert.ok(within(line[2], screen), `${where}: ${who} after the time in "${line.map(written).join(' ')}"`);
           }
         });
       }

@@ -1,0 +1,154 @@
+// templates/novel/book.typ and the ebook's description on a chat written in
+// one language, for each of the scripts readers write it in: which way a
+// message without letters of its own runs, the front matter's direction,
+// screen names, names set apart from their messages, and capitals.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { resolved, pdfFonts } from './support.mjs';
+import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, FACES } from './novel-support.mjs';
+
+// A chat per language: the user, the other person, a message in words, and
+// the dedication. Each also sends an emoji alone and a link alone, which
+// have no letters of their own direction.
+const chats = [
+  { lang: 'Arabic', me: 'مريم الشريف', them: 'كريم', says: 'صباح الخير يا كريم', dedication: 'إلى مريم،', rtl: true },
+  { lang: 'Hebrew', me: "ז'ק כהן", them: 'נועה', says: 'מה קורה? נתראה בערב', dedication: 'לנועה,', rtl: true },
+  { lang: 'Persian', me: 'علی‌رضا محمدی', them: 'مهسا', says: 'کتاب‌ها را آوردی؟', dedication: 'برای مهسا،', rtl: true },
+  { lang: 'Hindi', me: 'प्रिया शर्मा', them: 'राहुल', says: 'कल मिलते हैं', dedication: 'राहुल के लिए', rtl: false },
+  { lang: 'Thai', me: 'สมชาย ใจดี', them: 'มาลี', says: 'ไปไหนมา ?', dedication: 'ถึงมาลี', rtl: false },
+  { lang: 'Korean', me: '김민수', them: '이지은', says: '너는? 오늘 저녁에 뭐 먹을래?', dedication: '지은에게', rtl: false },
+  { lang: 'Japanese', me: '佐藤花子', them: '田中太郎', says: '今日は何時に会える？', dedication: '太郎へ', rtl: false },
+  { lang: 'Greek', me: 'Ελένη Παπαδοπούλου', them: 'Γιώργος', says: 'Τι κάνεις;', dedication: 'Για τον Γιώργο', rtl: false },
+  { lang: 'Vietnamese', me: 'Nguyễn Thị Hương', them: 'Trần Đức', says: 'Hôm nay mấy giờ?', dedication: 'Gửi anh Đức', rtl: false },
+];
+
+function chatBook(t, chat, fields) {
+  const me = { id: 'me', name: chat.me, me: true };
+  const them = { id: 'them', name: chat.them, me: false };
+  return writeBook(t, bookDocument({
+    front: { title: chat.me, colophon: '2024', dedication: [chat.dedication] },
+    people: [me, them],
+    messages: messages([
+      ['2024-03-09 09:00', me, chat.says],
+      ['2024-03-09 09:10', them, chat.says],
+      ['2024-03-09 10:20', me, '👍'],
+      ['2024-03-09 11:30', them, 'https://example.com/a'],
+      ['2024-03-09 12:40', me, `https://example.com/b ${chat.says}`],
+    ]),
+    ...fields,
+  }));
+}
+
+// pdftotext gives a right-to-left word in drawing order.
+const written = (text) => (/[\u0590-\u06FF]/.test(text) ? [...text].reverse().join('') : text);
+const marks = /[\u200E\u200F\u202A-\u202E\u2066-\u2069\u2060\u00A0]/g;
+
+test('a message without letters of its own runs its sender\'s way, in each face and layout, and in the ebook', (t) => {
+  for (const chat of chats) {
+    for (const font of FACES) {
+      for (const layout of ['novel', 'chatroom']) {
+        const where = `${chat.lang}, ${font}, ${layout}`;
+        const pdf = compile(t, chatBook(t, chat, { design: design({ font, layout, chapters: 'none' }) }));
+        const words = pageWords(pdf, 5).map((w) => ({ ...w, text: w.text.replace(marks, '') })).filter((w) => w.text);
+        // The emoji's line and the link's: the time and, in the chat-room
+        // layout, the screen name; in the book layout the name where the
+        // speaker changes. A right-to-left sender's stand right of the time.
+        for (const [time, who] of [['10:20', chat.me], ['11:30', chat.them]]) {
+          const at = words.find((w) => w.text === time);
+          assert.ok(at, `${where}: the time ${time}`);
+          const first = who.split(/\s/)[0];
+          const name = words.find((w) => Math.abs(w.yMax - at.yMax) < 4 && written(w.text).replace(':', '').includes(first.slice(0, 2)));
+          if (!name) continue; // a name pdftotext parts differently
+          // The book layout: name, text, time in reading order; the
+          // chat-room layout: time, name, text.
+          const right = layout === 'novel' ? chat.rtl : !chat.rtl;
+          assert.equal(name.xMin > at.xMax, right, `${where}: the name of ${time} ${right ? 'right' : 'left'} of its time`);
+        }
+      }
+    }
+    const description = resolved(chatBook(t, chat, { design: design() }));
+    const all = description.chapters.flatMap((c) => c.days.flatMap((d) => d.messages));
+    assert.deepEqual(all.map((m) => m.rtl), Array(5).fill(chat.rtl), `${chat.lang}: the ebook's directions`);
+  }
+});
+
+test('screen names keep their spaces and joiners outside Latin, Greek and Cyrillic; names stand apart; capitals lose Greek accents', (t) => {
+  for (const chat of chats) {
+    const pdf = compile(t, chatBook(t, chat, { design: design({ layout: 'chatroom', chapters: 'none', receipt: true }) }));
+    const text = pdfText(pdf).replace(marks, '');
+    // The line of the user's first message, not the title page's.
+    const first = layoutText(pdf).replace(marks, '').split('\n').find((l) => l.includes('9:00')).replace(/\s+/g, ' ');
+    const cased = /^[\p{Script=Latin}\p{Script=Greek}\p{Script=Cyrillic}\P{L}]*$/u.test(chat.me);
+    if (!cased && /[\u0590-\u06FF]/.test(chat.me)) {
+      // "مريم الشريف", not "مريمالشريف"; the Persian name keeps its
+      // zero-width non-joiner between its two words.
+      // (pdftotext moves a zero-width non-joiner about: compared without.)
+      const plain = (s) => s.replace(/\u200C/g, '');
+      const drawn = [...plain(chat.me)].reverse().join('');
+      const line = plain(first);
+      assert.ok(line.includes(plain(chat.me)) || line.includes(drawn), `${chat.lang}: "${chat.me}" as written in "${line}"`);
+    }
+    if (cased) assert.ok(first.includes(chat.me.replace(/\s/g, '').toLowerCase()), `${chat.lang}: the screen name of ${chat.me} in "${first}"`);
+    // The receipt and the small capitals set Greek without its accents.
+    if (chat.lang === 'Greek') {
+      assert.ok(!/[άέήίόύώΆΈΉΊΌΎΏ]/.test(text.slice(text.indexOf('MESSAGES'))), `${chat.lang}: accents in the receipt's capitals`);
+    }
+    // A name with letters no small capitals have is set in bold.
+    const book = compile(t, chatBook(t, chat, { design: design({ chapters: 'none' }) }));
+    // (WenQuanYi Micro Hei, Korean's face, has no bold to set it in.)
+    if (!cased && chat.lang !== 'Korean') assert.ok(pdfFonts(book).some((f) => /Bold/.test(f)), `${chat.lang}: a bold name`);
+  }
+});
+
+test('the title page, the dedication and the receipt\'s title are set in their text\'s direction; joining scripts are never letter-spaced', (t) => {
+  for (const chat of chats) {
+    const pdf = compile(t, chatBook(t, chat, { design: design({ chapters: 'none', receipt: true }) }));
+    const [title, dedication] = [1, 3].map((page) => pageWords(pdf, page));
+    // A right-to-left dedication ends with its comma on the left: drawn
+    // first, pdftotext gives it at the word's start in drawing order.
+    if (chat.rtl) {
+      const end = chat.dedication.at(-1);
+      const leftmost = [...dedication].sort((a, b) => a.xMin - b.xMin)[0];
+      assert.ok(leftmost.text.startsWith(end), `${chat.lang}: the dedication's "${end}" at its left: ${dedication.map((w) => w.text).join(' ')}`);
+    }
+    // Letter-spaced, a joined or stacked name comes out of pdftotext in
+    // many pieces; unspaced it keeps its words.
+    if (['Arabic', 'Persian', 'Hebrew'].includes(chat.lang)) {
+      const receiptTitle = pageWords(pdf, Number(pdfText(pdf).split('\f').length - 1));
+      const words = chat.me.split(/\s/).length;
+      const top = Math.min(...receiptTitle.map((w) => w.yMin));
+      const line = receiptTitle.filter((w) => w.yMin - top < 4);
+      assert.ok(line.length <= words + 1, `${chat.lang}: the receipt's title in ${line.length} pieces: ${line.map((w) => w.text).join(' | ')}`);
+    }
+    assert.ok(title.length > 0, `${chat.lang}: a title page`);
+  }
+});
+
+test('Thai and Korean lines break only between words, and a spaced "?" or "ๆ" never starts a line, in each face', (t) => {
+  const long = {
+    Thai: 'รสชาติอาหารวันนี้ดีมาก รสชาติอาหารวันนี้ดีมาก ๆ รสชาติอาหารวันนี้ดีมาก รสชาติดีมาก ?',
+    Korean: '우리 내일 아침에 공원에서 산책하고 나서 같이 커피 마시러 갈까 너는 어떻게 생각해?',
+  };
+  for (const [lang, said] of Object.entries(long)) {
+    const words = said.split(' ');
+    for (const font of FACES) {
+      for (const side of [SAM, MAYA]) {
+        const book = writeBook(t, bookDocument({
+          // The same message in a narrower measure each time, by a name
+          // a letter longer.
+          people: [SAM, { ...MAYA, name: 'M'.repeat(12) }],
+          messages: messages(Array.from({ length: 8 }, (_, i) => [`2024-03-09 1${i}:00`, side, `${'x'.repeat(i)} ${said}`])),
+          design: design({ font, chapters: 'none' }),
+        }));
+        // Each turnover line's first word is a whole word of the message,
+        // never the rest of one.
+        const starts = layoutText(compile(t, book)).split('\n').map((l) => l.replace(marks, '').trim().split(/\s+/)[0]).filter((w) => /[\p{Script=Thai}\p{Script=Hangul}?]/u.test(w));
+        for (const w of starts) {
+          assert.ok(!/^[?ๆ]/.test(w), `${lang}, ${font}: a line starts with "${w}"`);
+          assert.ok(words.some((x) => w.startsWith(x)), `${lang}, ${font}: a line starts inside a word: "${w}"`);
+        }
+      }
+    }
+  }
+});
