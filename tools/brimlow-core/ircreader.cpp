@@ -139,15 +139,18 @@ struct Line
     // A line dircproxy wrote: freenode's identify-msg mark may begin its text.
     bool mayBeMarked = true;
 
-    // The text, a long one taken from the line rather than copied.
-    QString message(TextLines &lines) const
+    // Adds the line to builder, its text taken from lines: a long one takes
+    // the line's own buffer rather than a copy of it.
+    void addTo(ChatBuilder &builder, TextLines &lines) const
     {
+        const QString sender = nick.toString();
         QString message = lines.take(text);
         if (action) {
             message.prepend(QLatin1Char('*'));
             message.append(QLatin1Char('*'));
         }
-        return message;
+        builder.add(ChatTime::fromFields(day.year(), day.month(), day.day(), hour, minute, second), sender,
+            std::move(message));
     }
 };
 
@@ -435,6 +438,7 @@ QList<ChatLogReader::Chat> IrcReader::read(const QString &path, Context &context
     const QDate modified = info.lastModified().date();
     // Old logs hold what each client sent: UTF-8 from some, Windows-1252 from others.
     TextLines lines(ChatFile::bytes(path), TextLines::Fallback::Windows1252);
+    lines.setLongestLine(context.longestText());
     QList<Chat> chats = parse(lines, info.absoluteFilePath(), modified, context.detail);
     // Logs rotated by day continue one channel in one folder.
     const QString channel
@@ -458,17 +462,17 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     DayWalk count { named, namedYear };
     int talk = 0;
     int marked = 0;
-    {
-        // It looks at the starts of lines alone: a message of one long line
-        // isn't decoded whole until it is read.
-        const TextLines::LongLinesCut linesCut(StartOfALine);
-        count.run(lines, [&](const Line &line) {
-            if (line.month > 0 && !line.action && line.mayBeMarked) {
-                ++talk;
-                marked += hasIdentifyMark(line.text) ? 1 : 0;
-            }
-        });
-    }
+    // It looks at the starts of lines alone: a message of one long line
+    // isn't decoded whole until it is read.
+    const qsizetype longestLine = lines.longestLine();
+    lines.setLongestLine(StartOfALine);
+    count.run(lines, [&](const Line &line) {
+        if (line.month > 0 && !line.action && line.mayBeMarked) {
+            ++talk;
+            marked += hasIdentifyMark(line.text) ? 1 : 0;
+        }
+    });
+    lines.setLongestLine(longestLine);
     const bool identifyMarks = marked * 2 > talk;
     QDate start = named.isValid() ? named : count.beforeFirst;
     if (!start.isValid() && !count.headerSeen && lastDay.isValid())
@@ -494,11 +498,7 @@ QList<ChatLogReader::Chat> IrcReader::parse(
         }
         if (identifyMarks && line.month > 0 && !line.action && line.mayBeMarked && hasIdentifyMark(line.text))
             line.text = line.text.mid(1);
-        // The nick is read before the line's text is taken.
-        const QString nick = line.nick.toString();
-        builder.add(ChatTime::fromFields(line.day.year(), line.day.month(), line.day.day(), line.hour,
-                        line.minute, line.second),
-            nick, line.message(lines));
+        line.addTo(builder, lines);
     });
     builder.chat().transcript.name = channelIn(QFileInfo(fileName).fileName());
     if (builder.chat().transcript.name.isEmpty())
