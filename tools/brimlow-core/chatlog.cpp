@@ -3,9 +3,7 @@
 #include "chatfile.h"
 #include "chatlogreaders.h"
 #include "failure.h"
-#include "jsontree.h"
 #include "model/whatsappexport.h"
-#include "textlines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -330,10 +328,6 @@ ChatLog::ChatLog(const QString &path, ChatLogReader::Detail detail)
         throw Failure(QStringLiteral("There's no chat file at %1.").arg(path));
     ChatLogReader::Context context;
     context.detail = detail;
-    // Counting needs only the start of each line.
-    const qsizetype longest = detail == ChatLogReader::Detail::Counts ? qsizetype(1) << 20 : -1;
-    const TextLines::LongLinesCut linesCut(longest);
-    const JsonTree::LongStringsCut stringsCut(longest);
     context.root = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
     QList<ChatLogReader::Chat> shares;
     if (info.isDir()) {

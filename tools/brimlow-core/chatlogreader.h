@@ -67,6 +67,11 @@ public:
         QString root; // the folder given, or the folder of the file given
         Detail detail = Detail::Messages;
         QHash<QString, QHash<QString, QString>> lookups; // by side file's path
+
+        // Bytes of a line or a JSON text that are decoded at most; -1 for
+        // all. Counting needs only the start of each line, and a message of
+        // one line as long as the file would take twice the file as text.
+        qsizetype longestText() const { return detail == Detail::Counts ? qsizetype(1) << 20 : -1; }
     };
 
     virtual ~ChatLogReader() = default;

@@ -129,13 +129,14 @@ QList<ChatLogReader::Chat> DiscordReader::read(const QString &path, Context &con
     QByteArray bytes = ChatFile::bytes(path);
     ChatBuilder builder(context.detail);
     if (ChatFile::firstChar(bytes) == '{') {
-        const auto tree = JsonTree::parse(bytes);
+        const auto tree = JsonTree::parse(bytes, context.longestText());
         if (!tree || !tree->root().isObject())
             throw Failure(ChatFile::damaged(path));
         readJson(tree->root(), builder, context.root, QFileInfo(path).absolutePath());
     } else {
         // The lines alone hold the file, letting go of what they have read.
         TextLines lines(std::move(bytes));
+        lines.setLongestLine(context.longestText());
         readCsv(lines, builder, path, context.root);
     }
     return builder.takeAsOnlyChat();

@@ -22,13 +22,14 @@ namespace {
 
 using Node = JsonTree::Node;
 
-std::optional<JsonTree> jsonBeside(const QString &root, const QString &folder, const QString &name)
+std::optional<JsonTree> jsonBeside(
+    const QString &root, const QString &folder, const QString &name, const ChatLogReader::Context &context)
 {
     const QString path = ChatFile::inside(root, folder, name);
     if (path.isEmpty())
         return std::nullopt;
     try {
-        return JsonTree::parse(ChatFile::bytes(path));
+        return JsonTree::parse(ChatFile::bytes(path), context.longestText());
     } catch (const Failure &) {
         return std::nullopt;
     }
@@ -49,8 +50,8 @@ QString ownerFor(const QString &messagesFile, ChatLogReader::Context &context)
             QString owner;
             const QStringList folders = QDir(users).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
             for (const QString &folder : folders) {
-                const auto info
-                    = jsonBeside(top, QDir(users).filePath(folder), QStringLiteral("user_info.json"));
+                const auto info = jsonBeside(
+                    top, QDir(users).filePath(folder), QStringLiteral("user_info.json"), context);
                 if (info)
                     owner = info->root()["user"]["name"].string();
                 if (!owner.isEmpty())
@@ -189,7 +190,7 @@ QString GoogleChatReader::timeOf(const QString &raw)
 
 QList<ChatLogReader::Chat> GoogleChatReader::read(const QString &path, Context &context) const
 {
-    const auto tree = JsonTree::parse(ChatFile::bytes(path));
+    const auto tree = JsonTree::parse(ChatFile::bytes(path), context.longestText());
     if (!tree || !tree->root().isObject())
         throw Failure(ChatFile::damaged(path));
     const QString folder = QFileInfo(path).absolutePath();
@@ -205,7 +206,7 @@ QList<ChatLogReader::Chat> GoogleChatReader::read(const QString &path, Context &
         builder.add(timeOf(message["created_date"].string()), message["creator"]["name"].string(),
             message["text"].string(), attachments);
     }
-    if (const auto info = jsonBeside(context.root, folder, QStringLiteral("group_info.json")))
+    if (const auto info = jsonBeside(context.root, folder, QStringLiteral("group_info.json"), context))
         builder.chat().transcript.name = info->root()["name"].string();
     builder.chat().owner = ownerFor(path, context);
     QList<Chat> chats;

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <tuple>
 
 namespace Brimlow {
 
@@ -139,15 +140,18 @@ struct Line
     // A line dircproxy wrote: freenode's identify-msg mark may begin its text.
     bool mayBeMarked = true;
 
-    // The text, a long one taken from the line rather than copied.
-    QString message(TextLines &lines) const
+    // Adds the line to builder, its text taken from lines: a long one takes
+    // the line's own buffer rather than a copy of it.
+    void addTo(ChatBuilder &builder, TextLines &lines) const
     {
+        const QString sender = nick.toString();
         QString message = lines.take(text);
         if (action) {
             message.prepend(QLatin1Char('*'));
             message.append(QLatin1Char('*'));
         }
-        return message;
+        builder.add(ChatTime::fromFields(day.year(), day.month(), day.day(), hour, minute, second), sender,
+            std::move(message));
     }
 };
 
@@ -179,100 +183,111 @@ bool isClientNotice(QStringView nick, QStringView text)
         [&](QLatin1StringView words) { return text.startsWith(words); });
 }
 
-std::optional<Line> lineIn(QStringView text)
+// An action's nick and words from its text: "sam waves" of "* sam waves".
+std::pair<QStringView, QStringView> actionIn(QStringView body)
 {
-    // Each style has its own first characters; only one pattern may match.
-    if (text.size() < 8)
+    const qsizetype space = body.indexOf(QLatin1Char(' '));
+    return space < 0 ? std::pair(body, QStringView()) : std::pair(body.left(space), body.mid(space + 1));
+}
+
+// "2005-01-08T23:33:54  <sam> hey". Joins, parts, quits and nick changes
+// ("*** sam has joined") match no talk and are left out.
+std::optional<Line> isoTalk(QStringView text)
+{
+    const auto iso = isoLine().match(text);
+    if (!iso.hasMatch())
         return std::nullopt;
-    const bool weechat = text.at(0).isDigit() && text.at(4) == QLatin1Char('-');
-    const bool bracket = text.at(0) == QLatin1Char('[');
-    const bool irssi = text.at(0).isDigit() && text.at(2) == QLatin1Char(':');
-    if (weechat && text.size() > 10 && text.at(10) == QLatin1Char('T')) {
-        // Joins, parts, quits and nick changes ("*** sam has joined") match
-        // no talk and are left out.
-        const auto iso = isoLine().match(text);
-        if (!iso.hasMatch())
+    const bool action = iso.capturedLength(7) == 0;
+    return Line { QDate(
+                      iso.capturedView(1).toInt(), iso.capturedView(2).toInt(), iso.capturedView(3).toInt()),
+        0, 0, iso.capturedView(4).toInt(), iso.capturedView(5).toInt(), iso.capturedView(6).toInt(),
+        plainNick(action ? iso.capturedView(9) : iso.capturedView(7)),
+        action ? iso.capturedView(10) : iso.capturedView(8), action };
+}
+
+// weechat's "2021-01-31 21:41:02<TAB>sam<TAB>hey".
+std::optional<Line> weechatTalk(QStringView text)
+{
+    const auto w = weechatLine().match(text);
+    if (!w.hasMatch())
+        return std::nullopt;
+    const QStringView prefix = w.capturedView(7);
+    QStringView nick = plainNick(prefix);
+    QStringView body = w.capturedView(8);
+    const bool action = prefix.trimmed() == QLatin1String("*");
+    if (action)
+        std::tie(nick, body) = actionIn(body);
+    else if (nick.isEmpty() || prefix.contains(QLatin1String("--")) || prefix.contains(QLatin1String("=!=")))
+        return std::nullopt; // joins, parts, network notices
+    return Line { QDate(w.capturedView(1).toInt(), w.capturedView(2).toInt(), w.capturedView(3).toInt()), 0,
+        0, w.capturedView(4).toInt(), w.capturedView(5).toInt(), w.capturedView(6).toInt(), nick, body,
+        action };
+}
+
+// HexChat's "Dec 24 23:58:00 <sam><TAB>hey".
+std::optional<Line> hexChatTalk(QStringView text)
+{
+    const auto h = hexChatLine().match(text);
+    const int month = h.hasMatch() ? ChatTime::monthNamed(h.capturedView(1)) : 0;
+    if (month == 0)
+        return std::nullopt;
+    const QStringView prefix = h.capturedView(6).trimmed();
+    QStringView body = h.capturedView(7);
+    QStringView nick;
+    const bool action = prefix == QLatin1String("*");
+    if (action) {
+        std::tie(nick, body) = actionIn(body);
+        // "* sam (~sam@example.com) has joined #kahvila", where HexChat
+        // writes joins like actions.
+        if (isClientNotice(nick, body)
+            || (body.startsWith(QLatin1Char('(')) && body.contains(QLatin1String(") has "))))
             return std::nullopt;
-        const bool action = iso.capturedLength(7) == 0;
-        return Line { QDate(iso.capturedView(1).toInt(), iso.capturedView(2).toInt(),
-                          iso.capturedView(3).toInt()),
-            0, 0, iso.capturedView(4).toInt(), iso.capturedView(5).toInt(), iso.capturedView(6).toInt(),
-            plainNick(action ? iso.capturedView(9) : iso.capturedView(7)),
-            action ? iso.capturedView(10) : iso.capturedView(8), action };
+    } else if (prefix.startsWith(QLatin1Char('<')) && prefix.endsWith(QLatin1Char('>'))) {
+        nick = plainNick(prefix.sliced(1, prefix.size() - 2));
+    } else {
+        return std::nullopt; // joins, parts, quits and notices: "-->", "<--", "-*-"
     }
-    if (weechat) {
-        const auto w = weechatLine().match(text);
-        if (!w.hasMatch())
-            return std::nullopt;
-        const QStringView prefix = w.capturedView(7);
-        QStringView nick = plainNick(prefix);
-        QStringView body = w.capturedView(8);
-        const bool action = prefix.trimmed() == QLatin1String("*");
-        if (action) {
-            const qsizetype space = body.indexOf(QLatin1Char(' '));
-            nick = space < 0 ? body : body.left(space);
-            body = space < 0 ? QStringView() : body.mid(space + 1);
-        } else if (nick.isEmpty() || prefix.contains(QLatin1String("--"))
-            || prefix.contains(QLatin1String("=!="))) {
-            return std::nullopt; // joins, parts, network notices
-        }
-        return Line { QDate(w.capturedView(1).toInt(), w.capturedView(2).toInt(), w.capturedView(3).toInt()),
-            0, 0, w.capturedView(4).toInt(), w.capturedView(5).toInt(), w.capturedView(6).toInt(), nick, body,
-            action };
-    }
-    if (text.at(0).isUpper() && text.at(3) == QLatin1Char(' ')) {
-        const auto h = hexChatLine().match(text);
-        const int month = h.hasMatch() ? ChatTime::monthNamed(h.capturedView(1)) : 0;
-        if (month == 0)
-            return std::nullopt;
-        const QStringView prefix = h.capturedView(6).trimmed();
-        QStringView body = h.capturedView(7);
-        QStringView nick;
-        const bool action = prefix == QLatin1String("*");
-        if (action) {
-            const qsizetype space = body.indexOf(QLatin1Char(' '));
-            nick = space < 0 ? body : body.left(space);
-            body = space < 0 ? QStringView() : body.mid(space + 1);
-            // "* sam (~sam@example.com) has joined #kahvila", where
-            // HexChat writes joins like actions.
-            if (isClientNotice(nick, body)
-                || (body.startsWith(QLatin1Char('(')) && body.contains(QLatin1String(") has "))))
-                return std::nullopt;
-        } else if (prefix.startsWith(QLatin1Char('<')) && prefix.endsWith(QLatin1Char('>'))) {
-            nick = plainNick(prefix.sliced(1, prefix.size() - 2));
-        } else {
-            return std::nullopt; // joins, parts, quits and notices: "-->", "<--", "-*-"
-        }
-        if (nick.isEmpty())
-            return std::nullopt;
-        return Line { QDate(), month, h.capturedView(2).toInt(), h.capturedView(3).toInt(),
-            h.capturedView(4).toInt(), h.capturedView(5).toInt(), nick, body, action, false };
-    }
-    // "[24 Dec": a day before the time.
-    if (bracket && (text.at(2) == QLatin1Char(' ') || text.at(3) == QLatin1Char(' '))) {
-        const auto d = dircproxyLine().match(text);
-        const int month = d.hasMatch() ? ChatTime::monthNamed(d.capturedView(2)) : 0;
-        if (month == 0)
-            return std::nullopt;
-        const bool action = d.capturedLength(5) == 0;
-        QStringView nick = plainNick(action ? d.capturedView(7) : d.capturedView(5));
-        return Line { QDate(), month, d.capturedView(1).toInt(), d.capturedView(3).toInt(),
-            d.capturedView(4).toInt(), 0, nick, action ? d.capturedView(8) : d.capturedView(6), action };
-    }
-    if (const auto b = bracket ? bracketLine().match(text) : QRegularExpressionMatch(); b.hasMatch()) {
-        const bool action = b.capturedLength(7) == 0;
-        if (action && isClientNotice(b.capturedView(9), b.capturedView(10)))
-            return std::nullopt;
-        const QDate day = b.capturedLength(1) == 0
-            ? QDate()
-            : QDate(b.capturedView(1).toInt(), b.capturedView(2).toInt(), b.capturedView(3).toInt());
-        return Line { day, 0, 0, b.capturedView(4).toInt(), b.capturedView(5).toInt(),
-            b.capturedView(6).toInt(), plainNick(action ? b.capturedView(9) : b.capturedView(7)),
-            action ? b.capturedView(10) : b.capturedView(8), action };
-    }
-    // irssi's "21:41 <sam> hey", the most common line, without a pattern.
-    const qsizetype timeEnd = !irssi ? -1
-        : text.at(5) == QLatin1Char(' ')
+    if (nick.isEmpty())
+        return std::nullopt;
+    return Line { QDate(), month, h.capturedView(2).toInt(), h.capturedView(3).toInt(),
+        h.capturedView(4).toInt(), h.capturedView(5).toInt(), nick, body, action, false };
+}
+
+// dircproxy's "[24 Dec 09:05] <sam!~sam@example.com> hey".
+std::optional<Line> dircproxyTalk(QStringView text)
+{
+    const auto d = dircproxyLine().match(text);
+    const int month = d.hasMatch() ? ChatTime::monthNamed(d.capturedView(2)) : 0;
+    if (month == 0)
+        return std::nullopt;
+    const bool action = d.capturedLength(5) == 0;
+    QStringView nick = plainNick(action ? d.capturedView(7) : d.capturedView(5));
+    return Line { QDate(), month, d.capturedView(1).toInt(), d.capturedView(3).toInt(),
+        d.capturedView(4).toInt(), 0, nick, action ? d.capturedView(8) : d.capturedView(6), action };
+}
+
+// "[21:41] <sam> hey" and "[2021-01-31 21:41:02] <sam> hey".
+std::optional<Line> bracketTalk(QStringView text)
+{
+    const auto b = bracketLine().match(text);
+    if (!b.hasMatch())
+        return std::nullopt;
+    const bool action = b.capturedLength(7) == 0;
+    if (action && isClientNotice(b.capturedView(9), b.capturedView(10)))
+        return std::nullopt;
+    const QDate day = b.capturedLength(1) == 0
+        ? QDate()
+        : QDate(b.capturedView(1).toInt(), b.capturedView(2).toInt(), b.capturedView(3).toInt());
+    return Line { day, 0, 0, b.capturedView(4).toInt(), b.capturedView(5).toInt(), b.capturedView(6).toInt(),
+        plainNick(action ? b.capturedView(9) : b.capturedView(7)),
+        action ? b.capturedView(10) : b.capturedView(8), action };
+}
+
+// irssi's "21:41 <sam> hey", the most common line, read without a pattern;
+// its actions ("21:41  * sam waves") and the rest through one.
+std::optional<Line> irssiTalk(QStringView text)
+{
+    const qsizetype timeEnd = text.at(5) == QLatin1Char(' ')
         ? 5
         : (text.at(5) == QLatin1Char(':') && text.size() > 9 && text.at(8) == QLatin1Char(' ') ? 8 : -1);
     const qsizetype close = timeEnd > 0 && text.at(timeEnd + 1) == QLatin1Char('<')
@@ -287,12 +302,34 @@ std::optional<Line> lineIn(QStringView text)
             return Line { QDate(), 0, 0, hour, minute, second,
                 plainNick(text.mid(timeEnd + 2, close - timeEnd - 2)), text.mid(close + 2), false };
     }
-    if (const auto i = irssi ? irssiLine().match(text) : QRegularExpressionMatch(); i.hasMatch()) {
-        const bool action = i.capturedLength(4) == 0;
-        return Line { QDate(), 0, 0, i.capturedView(1).toInt(), i.capturedView(2).toInt(),
-            i.capturedView(3).toInt(), plainNick(action ? i.capturedView(6) : i.capturedView(4)),
-            action ? i.capturedView(7) : i.capturedView(5), action };
-    }
+    const auto i = irssiLine().match(text);
+    if (!i.hasMatch())
+        return std::nullopt;
+    const bool action = i.capturedLength(4) == 0;
+    return Line { QDate(), 0, 0, i.capturedView(1).toInt(), i.capturedView(2).toInt(),
+        i.capturedView(3).toInt(), plainNick(action ? i.capturedView(6) : i.capturedView(4)),
+        action ? i.capturedView(7) : i.capturedView(5), action };
+}
+
+// A line of talk in whichever style wrote it; nullopt for anything else.
+std::optional<Line> lineIn(QStringView text)
+{
+    // Each style has its own first characters; only one pattern may match.
+    if (text.size() < 8)
+        return std::nullopt;
+    const bool dated = text.at(0).isDigit() && text.at(4) == QLatin1Char('-');
+    const bool bracket = text.at(0) == QLatin1Char('[');
+    if (dated)
+        return text.size() > 10 && text.at(10) == QLatin1Char('T') ? isoTalk(text) : weechatTalk(text);
+    if (text.at(0).isUpper() && text.at(3) == QLatin1Char(' '))
+        return hexChatTalk(text);
+    // "[24 Dec": a day before the time.
+    if (bracket && (text.at(2) == QLatin1Char(' ') || text.at(3) == QLatin1Char(' ')))
+        return dircproxyTalk(text);
+    if (bracket)
+        return bracketTalk(text);
+    if (text.at(0).isDigit() && text.at(2) == QLatin1Char(':'))
+        return irssiTalk(text);
     return std::nullopt;
 }
 
@@ -435,6 +472,7 @@ QList<ChatLogReader::Chat> IrcReader::read(const QString &path, Context &context
     const QDate modified = info.lastModified().date();
     // Old logs hold what each client sent: UTF-8 from some, Windows-1252 from others.
     TextLines lines(ChatFile::bytes(path), TextLines::Fallback::Windows1252);
+    lines.setLongestLine(context.longestText());
     QList<Chat> chats = parse(lines, info.absoluteFilePath(), modified, context.detail);
     // Logs rotated by day continue one channel in one folder.
     const QString channel
@@ -458,17 +496,17 @@ QList<ChatLogReader::Chat> IrcReader::parse(
     DayWalk count { named, namedYear };
     int talk = 0;
     int marked = 0;
-    {
-        // It looks at the starts of lines alone: a message of one long line
-        // isn't decoded whole until it is read.
-        const TextLines::LongLinesCut linesCut(StartOfALine);
-        count.run(lines, [&](const Line &line) {
-            if (line.month > 0 && !line.action && line.mayBeMarked) {
-                ++talk;
-                marked += hasIdentifyMark(line.text) ? 1 : 0;
-            }
-        });
-    }
+    // It looks at the starts of lines alone: a message of one long line
+    // isn't decoded whole until it is read.
+    const qsizetype longestLine = lines.longestLine();
+    lines.setLongestLine(StartOfALine);
+    count.run(lines, [&](const Line &line) {
+        if (line.month > 0 && !line.action && line.mayBeMarked) {
+            ++talk;
+            marked += hasIdentifyMark(line.text) ? 1 : 0;
+        }
+    });
+    lines.setLongestLine(longestLine);
     const bool identifyMarks = marked * 2 > talk;
     QDate start = named.isValid() ? named : count.beforeFirst;
     if (!start.isValid() && !count.headerSeen && lastDay.isValid())
@@ -494,11 +532,7 @@ QList<ChatLogReader::Chat> IrcReader::parse(
         }
         if (identifyMarks && line.month > 0 && !line.action && line.mayBeMarked && hasIdentifyMark(line.text))
             line.text = line.text.mid(1);
-        // The nick is read before the line's text is taken.
-        const QString nick = line.nick.toString();
-        builder.add(ChatTime::fromFields(line.day.year(), line.day.month(), line.day.day(), line.hour,
-                        line.minute, line.second),
-            nick, line.message(lines));
+        line.addTo(builder, lines);
     });
     builder.chat().transcript.name = channelIn(QFileInfo(fileName).fileName());
     if (builder.chat().transcript.name.isEmpty())

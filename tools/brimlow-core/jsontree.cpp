@@ -225,38 +225,24 @@ void JsonTree::Nodes::push_back(const Entry &entry)
     (*this)[m_size++] = entry;
 }
 
-std::optional<JsonTree> JsonTree::parse(const QByteArray &bytes)
+std::optional<JsonTree> JsonTree::parse(const QByteArray &bytes, qsizetype longestString)
 {
     if (bytes.size() >= qsizetype(0xFFFFFFF0))
         return std::nullopt;
     JsonTree tree;
     tree.m_bytes = bytes;
+    tree.m_longestString = longestString;
     if (!Parser(tree, bytes).run())
         return std::nullopt;
     return std::optional<JsonTree>(std::move(tree));
-}
-
-namespace {
-
-qsizetype longestString = -1; // bytes of a text decoded at most; -1 for all
-
-} // namespace
-
-JsonTree::LongStringsCut::LongStringsCut(qsizetype bytes)
-    : m_before(std::exchange(longestString, bytes))
-{ }
-
-JsonTree::LongStringsCut::~LongStringsCut()
-{
-    longestString = m_before;
 }
 
 QString JsonTree::decode(const Entry &original) const
 {
     const char *data = m_bytes.constData();
     Entry entry = original;
-    if (longestString >= 0 && entry.end - entry.start > longestString) {
-        quint32 end = entry.start + quint32(longestString);
+    if (m_longestString >= 0 && entry.end - entry.start > m_longestString) {
+        quint32 end = entry.start + quint32(m_longestString);
         // Not inside a character, nor inside an escape ("\u00e9" is six bytes).
         while (end > entry.start && (uchar(data[end]) & 0xC0) == 0x80)
             --end;

@@ -77,23 +77,11 @@ public:
     };
 
     // Reads a whole document; nullopt when it is not well-formed JSON (a
-    // cut or garbled file) or nests deeper than any export does.
-    static std::optional<JsonTree> parse(const QByteArray &bytes);
-
-    // While one lives, texts are decoded up to their first bytes bytes
-    // alone, for counting messages: a text as long as the file would take
-    // twice the file.
-    class LongStringsCut
-    {
-    public:
-        explicit LongStringsCut(qsizetype bytes);
-        ~LongStringsCut();
-        LongStringsCut(const LongStringsCut &) = delete;
-        LongStringsCut &operator=(const LongStringsCut &) = delete;
-
-    private:
-        qsizetype m_before;
-    };
+    // cut or garbled file) or nests deeper than any export does. Its texts
+    // are decoded up to their first longestString bytes alone, -1 for whole
+    // texts: counting messages needs no more, and a text as long as the file
+    // would take twice the file.
+    static std::optional<JsonTree> parse(const QByteArray &bytes, qsizetype longestString = -1);
 
     Node root() const { return m_nodes.empty() ? Node() : Node(this, 0); }
 
@@ -139,6 +127,7 @@ private:
 
     QByteArray m_bytes;
     Nodes m_nodes; // objects hold key, value, key, value, …
+    qsizetype m_longestString = -1;
 };
 
 } // namespace Brimlow

@@ -272,6 +272,7 @@ QList<ChatLogReader::Chat> KakaoTalkReader::read(const QString &path, Context &c
     if (!ChatFile::isUtf8(bytes))
         bytes = ChatFile::fromCodePage(bytes, Cp949).toUtf8();
     TextLines lines(bytes);
+    lines.setLongestLine(context.longestText());
     return parse(lines, context.detail);
 }
 

@@ -294,6 +294,7 @@ bool LineReader::recognises(const QByteArray &head) const
 QList<ChatLogReader::Chat> LineReader::read(const QString &path, Context &context) const
 {
     TextLines lines(ChatFile::bytes(path));
+    lines.setLongestLine(context.longestText());
     return parse(lines, context.detail);
 }
 

@@ -175,7 +175,7 @@ QString MessengerReader::repaired(const QString &text)
 QList<ChatLogReader::Chat> MessengerReader::read(const QString &path, Context &context) const
 {
     const QByteArray bytes = ChatFile::bytes(path);
-    const auto tree = JsonTree::parse(bytes);
+    const auto tree = JsonTree::parse(bytes, context.longestText());
     if (!tree || !tree->root().isObject())
         throw Failure(ChatFile::damaged(path));
     const QString folder = QFileInfo(path).absolutePath();

@@ -28,7 +28,8 @@ bool isLineObject(const QByteArray &line)
 }
 
 // signal-export: {"date": "2021-01-31T21:41:02", "sender": "Me", "body": …}
-void readLines(const QByteArray &bytes, const QString &path, ChatBuilder &builder, const QString &root)
+void readLines(
+    const QByteArray &bytes, const QString &path, ChatBuilder &builder, const ChatLogReader::Context &context)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const QList<QByteArray> lines = bytes.split('\n');
@@ -39,7 +40,7 @@ void readLines(const QByteArray &bytes, const QString &path, ChatBuilder &builde
         const QByteArray line = lines.at(i).trimmed();
         if (line.isEmpty())
             continue;
-        const auto tree = JsonTree::parse(line);
+        const auto tree = JsonTree::parse(line, context.longestText());
         // A last line broken off is where the file was cut: what came
         // before it is whole.
         if (!tree || !tree->root().isObject()) {
@@ -55,7 +56,8 @@ void readLines(const QByteArray &bytes, const QString &path, ChatBuilder &builde
         QList<Transcript::Attachment> attachments;
         for (const Node attachment : message["attachments"]) {
             const QString file = QUrl::fromPercentEncoding(attachment["path"].string().toUtf8());
-            attachments.append({ MediaKind::fromFileName(file), ChatFile::inside(root, folder, file), {} });
+            attachments.append(
+                { MediaKind::fromFileName(file), ChatFile::inside(context.root, folder, file), {} });
         }
         if (message["sticker"].isObject() || !message["sticker"].string().isEmpty())
             attachments.append({ MediaKind::sticker(), {}, {} });
@@ -131,12 +133,12 @@ QList<ChatLogReader::Chat> SignalJsonReader::read(const QString &path, Context &
     const QByteArray bytes = ChatFile::bytes(path);
     ChatBuilder builder(context.detail);
     if (ChatFile::firstChar(bytes) == '[') {
-        const auto tree = JsonTree::parse(bytes);
+        const auto tree = JsonTree::parse(bytes, context.longestText());
         if (!tree || !tree->root().isArray())
             throw Failure(ChatFile::damaged(path));
         readRecords(tree->root(), path, builder);
     } else {
-        readLines(bytes, path, builder, context.root);
+        readLines(bytes, path, builder, context);
     }
     return builder.takeAsOnlyChat(ChatBuilder::OneToOne::NamedAfterThePerson);
 }

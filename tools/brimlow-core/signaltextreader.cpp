@@ -264,6 +264,7 @@ QList<ChatLogReader::Chat> SignalTextReader::read(const QString &path, Context &
         && QFileInfo::exists(info.dir().filePath(QStringLiteral("data.json"))))
         return {};
     TextLines lines(ChatFile::bytes(path));
+    lines.setLongestLine(context.longestText());
     const QString first = lines.next() ? lines.line().toString() : QString();
     lines.rewind();
     ChatBuilder builder(context.detail);

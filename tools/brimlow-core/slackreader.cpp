@@ -33,7 +33,7 @@ const QHash<QString, QString> &usersFor(const QString &dayFile, ChatLogReader::C
             && !ChatFile::inside(top, dir.absolutePath(), QStringLiteral("users.json")).isEmpty()) {
             QHash<QString, QString> &users = context.lookups[candidate];
             try {
-                const auto tree = JsonTree::parse(ChatFile::bytes(candidate));
+                const auto tree = JsonTree::parse(ChatFile::bytes(candidate), context.longestText());
                 if (tree) {
                     for (const Node user : tree->root()) {
                         QString name = user["real_name"].string();
@@ -132,7 +132,7 @@ QString SlackReader::plainText(const QString &text, const QHash<QString, QString
 
 QList<ChatLogReader::Chat> SlackReader::read(const QString &path, Context &context) const
 {
-    const auto tree = JsonTree::parse(ChatFile::bytes(path));
+    const auto tree = JsonTree::parse(ChatFile::bytes(path), context.longestText());
     if (!tree || !tree->root().isArray())
         throw Failure(ChatFile::damaged(path));
     const QHash<QString, QString> &users = usersFor(path, context);

@@ -92,7 +92,7 @@ bool SnapchatReader::recognises(const QByteArray &head) const
 
 QList<ChatLogReader::Chat> SnapchatReader::read(const QString &path, Context &context) const
 {
-    const auto tree = JsonTree::parse(ChatFile::bytes(path));
+    const auto tree = JsonTree::parse(ChatFile::bytes(path), context.longestText());
     if (!tree || !tree->root().isObject())
         throw Failure(ChatFile::damaged(path));
     QList<Chat> chats;

@@ -162,7 +162,7 @@ bool TelegramJsonReader::recognises(const QByteArray &head) const
 
 QList<ChatLogReader::Chat> TelegramJsonReader::read(const QString &path, Context &context) const
 {
-    const auto tree = JsonTree::parse(ChatFile::bytes(path));
+    const auto tree = JsonTree::parse(ChatFile::bytes(path), context.longestText());
     if (!tree || !tree->root().isObject())
         throw Failure(ChatFile::damaged(path));
     const Node root = tree->root();

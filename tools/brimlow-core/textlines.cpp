@@ -9,8 +9,6 @@ namespace Brimlow {
 
 namespace {
 
-qsizetype longestLine = -1; // bytes decoded of a line at most; -1 for all
-
 // On the last pass, a line longer than this is decoded in pieces, an
 // eighth of the line or this at least, and let go of; a part of a line
 // this long is taken, not copied.
@@ -36,15 +34,6 @@ QByteArrayView pieceOf(QByteArrayView rest, qsizetype size)
 }
 
 } // namespace
-
-TextLines::LongLinesCut::LongLinesCut(qsizetype bytes)
-    : m_before(std::exchange(longestLine, bytes))
-{ }
-
-TextLines::LongLinesCut::~LongLinesCut()
-{
-    longestLine = m_before;
-}
 
 TextLines::TextLines(QByteArray bytes, Fallback fallback)
     : m_bytes(std::move(bytes))
@@ -83,12 +72,12 @@ bool TextLines::next()
     }
     QByteArrayView bytes(data + m_at, end - m_at);
     QByteArray ends;
-    if (longestLine >= 0 && bytes.size() > longestLine) {
-        qsizetype cut = backToACharacter(bytes, m_middle ? longestLine / 2 : longestLine);
+    if (m_longestLine >= 0 && bytes.size() > m_longestLine) {
+        qsizetype cut = backToACharacter(bytes, m_middle ? m_longestLine / 2 : m_longestLine);
         if (!m_middle) {
             bytes = bytes.first(cut);
         } else {
-            qsizetype resume = backToACharacter(bytes, bytes.size() - longestLine / 2);
+            qsizetype resume = backToACharacter(bytes, bytes.size() - m_longestLine / 2);
             while (cut > 0 && bytes.at(cut - 1) == '"')
                 --cut;
             while (resume < bytes.size() && bytes.at(resume) == '"')
@@ -124,7 +113,8 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
     bool windows1252 = false;
     const qsizetype pieceSize = qMax(LongLine, (end - m_at) / 8);
     while (m_at < end) {
-        const QByteArrayView piece = pieceOf(QByteArrayView(m_bytes.constData() + m_at, end - m_at), pieceSize);
+        const QByteArrayView piece
+            = pieceOf(QByteArrayView(m_bytes.constData() + m_at, end - m_at), pieceSize);
         if (!windows1252) {
             QChar *const before = out;
             out = m_decoder.appendToBuffer(out, piece);
@@ -158,7 +148,8 @@ void TextLines::decodeLettingGo(qsizetype end, qsizetype after)
 
 void TextLines::nextPiece()
 {
-    const QByteArrayView piece = pieceOf(QByteArrayView(m_bytes.constData() + m_at, m_pieceEnd - m_at), LongLine);
+    const QByteArrayView piece
+        = pieceOf(QByteArrayView(m_bytes.constData() + m_at, m_pieceEnd - m_at), LongLine);
     m_line.resize(piece.size());
     const QChar *written = m_decoder.appendToBuffer(m_line.data(), piece);
     m_line.truncate(written - m_line.constData());
@@ -188,14 +179,16 @@ qsizetype TextLines::letGoOfWhatWasRead()
 
 QString TextLines::take(QStringView part)
 {
-    const QChar *line = m_line.constData();
-    if (part.size() < LongPart || part.data() < line || part.data() + part.size() > line + m_line.size())
+    // The line's buffer goes whatever the part's length, so that a view
+    // kept into it past its taking fails on short lines as on long ones.
+    QString line = std::exchange(m_line, QString());
+    const QChar *begin = line.constData();
+    if (part.size() < LongPart || part.data() < begin || part.data() + part.size() > begin + line.size())
         return part.toString();
-    const qsizetype from = part.data() - line;
-    QString text = std::move(m_line);
-    text.truncate(from + part.size());
-    text.remove(0, from);
-    return text;
+    const qsizetype from = part.data() - begin;
+    line.truncate(from + part.size());
+    line.remove(0, from);
+    return line;
 }
 
 } // namespace Brimlow

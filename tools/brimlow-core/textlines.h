@@ -24,7 +24,8 @@ public:
 
     // Moves to the next line; false after the last.
     bool next();
-    // The current line without its line break; valid until the next call.
+    // The current line without its line break; valid until the next call,
+    // or until a part of it is taken.
     QStringView line() const { return m_line; }
     // Back before the first line, for a second pass.
     void rewind()
@@ -33,9 +34,11 @@ public:
         m_pieceEnd = -1;
     }
 
-    // A part of the current line (a view into line()) as text of its own. A
-    // long part takes the line's own buffer rather than a copy of it, and
-    // line() is empty after.
+    // A part of the current line (a view into line()) as text of its own.
+    // Taking ends the line, whatever the part's length: line() is empty
+    // after, and no view into it holds, so whatever else a reader needs of
+    // the line is read before. A long part takes the line's own buffer
+    // rather than a copy of it.
     QString take(QStringView part);
 
     // The last pass over the lines: the bytes of a long line are let go of
@@ -57,20 +60,12 @@ public:
     // and one closed stays closed.
     void cutInTheMiddle() { m_middle = true; }
 
-    // While one lives, lines are decoded up to their first bytes bytes
-    // alone: what counts messages needs no more of a line, and a message
-    // of one line as long as the file would take twice the file as text.
-    class LongLinesCut
-    {
-    public:
-        explicit LongLinesCut(qsizetype bytes);
-        ~LongLinesCut();
-        LongLinesCut(const LongLinesCut &) = delete;
-        LongLinesCut &operator=(const LongLinesCut &) = delete;
-
-    private:
-        qsizetype m_before;
-    };
+    // Lines decoded up to their first bytes bytes alone; -1, the default,
+    // for whole lines. What counts messages or looks at the starts of lines
+    // needs no more of a line, and a message of one line as long as the file
+    // would take twice the file as text.
+    void setLongestLine(qsizetype bytes) { m_longestLine = bytes; }
+    qsizetype longestLine() const { return m_longestLine; }
 
 private:
     // Decodes the line of the bytes from m_at to end into m_line a piece at
@@ -89,6 +84,7 @@ private:
     QString m_line;
     QStringDecoder m_decoder;
     Fallback m_fallback;
+    qsizetype m_longestLine = -1;
     bool m_middle = false;
     bool m_lastPass = false;
     bool m_pieces = false;

@@ -227,6 +227,101 @@ std::optional<ChatTime::DayHalf> dayHalfBefore(QStringView text)
     return ChatTime::dayHalfAt(text);
 }
 
+// The date and the space after it: "31/01/2025", "1/31/25", "31.01.25",
+// "2025-01-31", "24. 12. 2019.".
+bool takeDate(Cursor &cursor, WhatsAppLine &line)
+{
+    const auto first = cursor.number(1, 4, &line.widths[0]);
+    line.separator = cursor.peek();
+    if (!first
+        || !(cursor.take(QLatin1Char('/')) || cursor.take(QLatin1Char('.')) || cursor.take(QLatin1Char('-'))))
+        return false;
+    const bool dotted = line.separator == QLatin1Char('.');
+    if (dotted)
+        cursor.spaces();
+    const auto second = cursor.number(1, 2, &line.widths[1]);
+    if (!second || !cursor.take(line.separator))
+        return false;
+    if (dotted)
+        cursor.spaces();
+    const auto third = cursor.number(1, 4, &line.widths[2]);
+    if (!third)
+        return false;
+    if (dotted)
+        cursor.take(QLatin1Char('.'));
+    if (!cursor.take(QLatin1Char(',')))
+        cursor.take(QChar(0x060C)); // the Arabic comma
+    line.fields[0] = *first;
+    line.fields[1] = *second;
+    line.fields[2] = *third;
+    return cursor.spaces() > 0;
+}
+
+// The time and the day's half, wherever a language writes it: "21:41",
+// "9:41:02 PM", "21.41", "9:41 p. m.", "下午9:06", "09:05." closed by a dot.
+bool takeTime(Cursor &cursor, WhatsAppLine &line)
+{
+    // Finnish puts its word for o'clock before the time, French its "at".
+    if (!cursor.peek().isDigit() && (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0")))
+        cursor.spaces();
+    if (const auto half = dayHalfBefore(cursor.rest())) {
+        cursor.skip(half->length);
+        cursor.spaces();
+        line.meridiem = QLatin1Char(half->afternoon ? 'p' : 'a');
+        line.clock = WhatsAppLine::Clock::LocalMeridiem;
+    }
+    const auto hour = cursor.number(1, 2);
+    if (!hour || !(cursor.take(QLatin1Char(':')) || cursor.take(QLatin1Char('.'))))
+        return false;
+    const auto minute = cursor.number(2, 2);
+    if (!minute)
+        return false;
+    std::optional<int> seconds = 0;
+    if ((cursor.peek() == QLatin1Char(':') || cursor.peek() == QLatin1Char('.'))
+        && digitValue(cursor.peek(1)) >= 0) {
+        cursor.take(cursor.peek());
+        seconds = cursor.number(2, 2);
+        if (!seconds)
+            return false;
+        line.secondsWritten = true;
+    }
+    if (cursor.peek() == QLatin1Char('.') && cursor.peek(1).isSpace())
+        cursor.take(QLatin1Char('.'));
+    const Cursor beforeMark = cursor;
+    cursor.spaces();
+    if (!line.meridiem.isNull() || !takeMeridiem(cursor, line))
+        cursor = beforeMark;
+    line.hour = *hour;
+    line.minute = *minute;
+    line.second = *seconds;
+    return true;
+}
+
+// What ends the date and time: a closing bracket, a colon, a dash or a
+// space alone.
+bool takeDelimiter(Cursor &cursor, bool bracketed, WhatsAppLine &line)
+{
+    using Delimiter = WhatsAppLine::Delimiter;
+    if (bracketed) {
+        if (!cursor.take(QLatin1Char(']')))
+            return false;
+        cursor.take(QLatin1Char(' '));
+        line.delimiter = Delimiter::Bracket;
+    } else if (cursor.take(QLatin1Char(':'))) {
+        if (cursor.spaces() == 0)
+            return false;
+        line.delimiter = Delimiter::Colon;
+    } else {
+        if (cursor.spaces() == 0)
+            return false;
+        line.delimiter = cursor.take(QLatin1Char('-')) || cursor.take(QChar(0x2013)) ? Delimiter::Dash
+                                                                                     : Delimiter::Space;
+        if (line.delimiter == Delimiter::Dash)
+            cursor.take(QLatin1Char(' '));
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
@@ -237,89 +332,10 @@ std::optional<WhatsAppLine> WhatsAppLine::match(QStringView rawLine)
     Cursor cursor(line);
     WhatsAppLine result;
     const bool bracketed = cursor.take(QLatin1Char('['));
-
-    // "31/01/2025", "1/31/25", "31.01.25", "2025-01-31", "24. 12. 2019.".
-    const auto first = cursor.number(1, 4, &result.widths[0]);
-    result.separator = cursor.peek();
-    if (!first
-        || !(cursor.take(QLatin1Char('/')) || cursor.take(QLatin1Char('.')) || cursor.take(QLatin1Char('-'))))
+    if (!takeDate(cursor, result) || !takeTime(cursor, result) || !takeDelimiter(cursor, bracketed, result))
         return std::nullopt;
-    const bool dotted = result.separator == QLatin1Char('.');
-    if (dotted)
-        cursor.spaces();
-    const auto second = cursor.number(1, 2, &result.widths[1]);
-    if (!second || !cursor.take(result.separator))
-        return std::nullopt;
-    if (dotted)
-        cursor.spaces();
-    const auto third = cursor.number(1, 4, &result.widths[2]);
-    if (!third)
-        return std::nullopt;
-    if (dotted)
-        cursor.take(QLatin1Char('.'));
-    if (!cursor.take(QLatin1Char(',')))
-        cursor.take(QChar(0x060C)); // the Arabic comma
-    if (cursor.spaces() == 0)
-        return std::nullopt;
-    result.fields[0] = *first;
-    result.fields[1] = *second;
-    result.fields[2] = *third;
-    // Finnish puts its word for o'clock before the time, French its "at".
-    if (!cursor.peek().isDigit() && (cursor.takeWord(u"klo") || cursor.takeWord(u"\u00E0")))
-        cursor.spaces();
-    if (const auto half = dayHalfBefore(cursor.rest())) {
-        cursor.skip(half->length);
-        cursor.spaces();
-        result.meridiem = QLatin1Char(half->afternoon ? 'p' : 'a');
-        result.clock = WhatsAppLine::Clock::LocalMeridiem;
-    }
-
-    // "21:41", "9:41:02 PM", "21.41", "9:41 p. m.", "09:05." closed by a dot.
-    const auto hour = cursor.number(1, 2);
-    if (!hour || !(cursor.take(QLatin1Char(':')) || cursor.take(QLatin1Char('.'))))
-        return std::nullopt;
-    const auto minute = cursor.number(2, 2);
-    if (!minute)
-        return std::nullopt;
-    std::optional<int> seconds = 0;
-    if ((cursor.peek() == QLatin1Char(':') || cursor.peek() == QLatin1Char('.'))
-        && digitValue(cursor.peek(1)) >= 0) {
-        cursor.take(cursor.peek());
-        seconds = cursor.number(2, 2);
-        if (!seconds)
-            return std::nullopt;
-        result.secondsWritten = true;
-    }
-    if (cursor.peek() == QLatin1Char('.') && cursor.peek(1).isSpace())
-        cursor.take(QLatin1Char('.'));
-    const Cursor beforeMark = cursor;
-    cursor.spaces();
-    if (!result.meridiem.isNull() || !takeMeridiem(cursor, result))
-        cursor = beforeMark;
-    result.hour = *hour;
-    result.minute = *minute;
-    result.second = *seconds;
-
-    if (bracketed) {
-        if (!cursor.take(QLatin1Char(']')))
-            return std::nullopt;
-        cursor.take(QLatin1Char(' '));
-        result.delimiter = Delimiter::Bracket;
-    } else if (cursor.take(QLatin1Char(':'))) {
-        if (cursor.spaces() == 0)
-            return std::nullopt;
-        result.delimiter = Delimiter::Colon;
-    } else {
-        if (cursor.spaces() == 0)
-            return std::nullopt;
-        result.delimiter = cursor.take(QLatin1Char('-')) || cursor.take(QChar(0x2013)) ? Delimiter::Dash
-                                                                                       : Delimiter::Space;
-        if (result.delimiter == Delimiter::Dash)
-            cursor.take(QLatin1Char(' '));
-    }
     result.rest = withoutLeadingMarks(cursor.rest());
     result.localDigits = cursor.readLocalDigits();
-
     // A 12-hour mark on an hour past 12 ("13:37 p.m.") is a 24-hour time.
     if (result.hour > 23 || result.minute > 59 || result.second > 59)
         return std::nullopt;

@@ -354,37 +354,37 @@ bool WhatsAppReader::recognises(const QByteArray &head) const
 QList<ChatLogReader::Chat> WhatsAppReader::read(const QString &path, Context &context) const
 {
     TextLines lines(ChatFile::bytes(path));
+    lines.setLongestLine(context.longestText());
     return parse(lines, QFileInfo(path).absolutePath(), context.detail);
 }
 
 QList<ChatLogReader::Chat> WhatsAppReader::parse(TextLines &lines, const QString &folder, Detail detail)
 {
-    std::optional<Headers> headers;
+    // These passes look at the starts of lines alone: a message of one long
+    // line isn't decoded whole until it is read.
+    const qsizetype longestLine = lines.longestLine();
+    lines.setLongestLine(StartOfALine);
+    const Headers headers(lines);
+    // The date order and the group's name come from every line, before any
+    // is read.
     WhatsAppDateOrder dates;
     GroupName groupName;
-    {
-        // These passes look at the starts of lines alone: a message of one
-        // long line isn't decoded whole until it is read.
-        const TextLines::LongLinesCut linesCut(StartOfALine);
-        headers.emplace(lines);
-        // The date order and the group's name come from every line, before
-        // any is read.
-        while (lines.next()) {
-            const auto line = headers->match(lines.line());
-            if (line)
-                dates.add(*line);
-            groupName.add(line, lines.line());
-        }
+    while (lines.next()) {
+        const auto line = headers.match(lines.line());
+        if (line)
+            dates.add(*line);
+        groupName.add(line, lines.line());
     }
     const WhatsAppLine::DateOrder order = dates.order();
 
     lines.rewind();
+    lines.setLongestLine(longestLine);
     lines.lastPass();
     Builder builder(folder, detail, groupName.name());
     std::optional<RawMessage> current;
     while (lines.next()) {
         const QStringView line = lines.line();
-        const auto head = headers->match(line);
+        const auto head = headers.match(line);
         const QString at = head ? head->timestamp(order) : QString();
         if (at.isEmpty()) {
             if (current)

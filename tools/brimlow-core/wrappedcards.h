@@ -4,12 +4,12 @@
 #include "insights/tally.h"
 #include "model/bookfile.h"
 #include "model/wrapped.h"
+#include "peopleranking.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace Brimlow {
@@ -17,20 +17,25 @@ namespace Brimlow {
 // The cards of a Wrapped, made from one walk over the messages it covers.
 // The definitions are the insights' own (runs, the busiest day, late
 // nights, reply gaps, first "I love you", words, emoji, special days), so
-// that every card the wizard links to shows the wizard's figure.
+// that every card the wizard links to shows the wizard's figure. The cards
+// of who does what are PeopleCards', those of when TimeCards'.
 class WrappedCards
 {
 public:
     using Card = Wrapped::Card;
-    using Row = Wrapped::Row;
 
     // messages must outlive this value (the tally points into them).
     WrappedCards(const BookFile &book, const QList<BookFile::Message> &messages, std::optional<int> year);
+    WrappedCards(const WrappedCards &) = delete;
+    WrappedCards &operator=(const WrappedCards &) = delete;
 
     // A day key "yyyy-MM-dd" that names a calendar day; nothing else reads.
     static std::optional<QDate> date(QStringView day);
 
+    const QList<BookFile::Message> &messages() const { return m_messages; }
     const Tally &tally() const { return m_tally; }
+    const Moments::Runs &runs() const { return m_runs; }
+    const PeopleRanking &people() const { return m_people; }
     // The first and last day that read as dates; empty without them.
     QString firstDay() const { return m_firstDay; }
     QString lastDay() const { return m_lastDay; }
@@ -43,50 +48,15 @@ public:
     static QStringList defaultSelection(const QList<Card> &cards, bool group);
 
 private:
-    // A figure of one person, for ranked rows.
-    struct Figure
-    {
-        QString who;
-        double value = 0;
-        QString text;
-    };
-    enum class Rank { MostFirst, FewestFirst, AsGiven };
-
-    std::optional<Card> cover() const;
-    std::optional<Card> talks() const;
-    std::optional<Card> first() const;
-    std::optional<Card> love() const;
-    std::optional<Card> streak() const;
-    std::optional<Card> silence() const;
-    std::optional<Card> busiest() const;
-    std::optional<Card> late() const;
-    std::optional<Card> leftOnRead() const;
-    std::optional<Card> starter() const;
-    std::optional<Card> emoji() const;
-    std::optional<Card> words() const;
-    std::optional<Card> weekday() const;
-    std::optional<Card> hour() const;
-    std::optional<Card> crew() const;
-    std::optional<Card> superlatives() const;
+    Card cover() const;
     QList<Card> moments() const;
-
-    // A sender as a card names it: the person's placeholder, or the sender
-    // text itself when no person has that id.
-    QString who(const QString &from) const;
-    // One figure per person whose value is above 0, in book order.
-    QList<Figure> figures(const std::function<double(const SideTally &)> &value,
-        const std::function<QString(double)> &text) const;
-    static QList<Row> rows(QList<Figure> figures, Rank rank);
-    // Persons with their median reply gap, for those who have one.
-    QList<Figure> replyMedians() const;
 
     const BookFile &m_book;
     const QList<BookFile::Message> &m_messages;
     std::optional<int> m_year;
     Tally m_tally;
     Moments::Runs m_runs;
-    // Distinct person ids in book order.
-    QStringList m_persons;
+    PeopleRanking m_people;
     bool m_group = false;
     QString m_firstDay;
     QString m_lastDay;
