@@ -242,6 +242,7 @@ class FreshDesktop : public ::testing::EmptyTestEventListener
 
 int runScreenTests(int argc, char **argv, const QByteArray &platform)
 {
+    fixTheMachine();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quorvel-test-home-XXXXXX"));
     const QByteArray root = home.path().toUtf8();
     qputenv("HOME", root);
