@@ -378,6 +378,7 @@ ConversationList::ConversationList(Library *library, SourceAdder *adder, QWidget
     setBackgroundRole(QPalette::Window);
 
     m_view->setModel(m_model);
+    m_view->setAccessibleName(QStringLiteral("Conversations"));
     m_view->setItemDelegate(new SidebarDelegate(m_view));
     m_view->setHeaderHidden(true);
     m_view->setRootIsDecorated(false);

@@ -44,6 +44,10 @@ struct Layout
     int pageCount = 0;
     // Printed page numbers on which chapters start, in book order.
     QList<int> chapterPages;
+    // The first message that begins on a page, by its id, with the page's
+    // position in the PDF from 0; a page on which none begins has none.
+    // Empty from a layout query that doesn't tell.
+    QMap<QString, int> pageStarts;
 
     // The position in the PDF of the page numbered 1, where the days begin;
     // nullopt while no day has a page. The pages before it, the front of the

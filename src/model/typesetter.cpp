@@ -13,7 +13,9 @@ namespace Helpers {
 const char *const layoutExpression
     = "(days: query(<brimlow-day>).map(d => (d.value.iso, counter(page).at(d.location()).first(), "
       "d.location().page())), pins: query(<brimlow-pin>).map(p => p.value), chapters: "
-      "query(heading.where(level: 1)).map(h => counter(page).at(h.location()).first()))";
+      "query(heading.where(level: 1)).map(h => counter(page).at(h.location()).first()), starts: { let "
+      "starts = (:); let page = 0; for m in query(<brimlow-message>) { let here = m.location().page(); if "
+      "here != page { starts.insert(m.value, here); page = here } }; starts })";
 
 QStringList typstArguments(const QString &book, const QString &style)
 {
@@ -102,6 +104,20 @@ Layout layoutFromAnswer(const QByteArray &json)
         chapters.append(chapter.toInt());
     }
 
+    // Optional: a query of another template may not tell.
+    QMap<QString, int> starts;
+    const QJsonValue startsValue = raw.value(QLatin1String("starts"));
+    if (!startsValue.isUndefined()) {
+        if (!startsValue.isObject())
+            badAnswer(QStringLiteral("\"starts\" is not an object"));
+        const QJsonObject object = startsValue.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (cellKind(*it) != CellKind::Number)
+                badAnswer(QStringLiteral("a page's first message has no page number"));
+            starts.insert(it.key(), it->toInt() - 1);
+        }
+    }
+
     Layout layout;
     for (const QJsonValue &value : rows) {
         const QJsonArray row = value.toArray();
@@ -117,6 +133,7 @@ Layout layoutFromAnswer(const QByteArray &json)
     layout.pins = pins;
     layout.pageCount = 0;
     layout.chapterPages = chapters;
+    layout.pageStarts = starts;
     return layout;
 }
 

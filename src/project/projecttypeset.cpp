@@ -1,12 +1,18 @@
 // Debounced, cached typesetting: a request waits out its delay, a run
 // looks the saved book up in the cache, and on a miss runs typst twice side
 // by side (the PDF and the layout). Only the newest run publishes.
+#include "model/folderlock.h"
 #include "project.h"
 #include "typesetcache.h"
+#include "unfinishedbooks.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPointer>
+#include <QUuid>
+#include <cstdio>
+#include <memory>
 
 // What one run works on, fixed when it starts.
 struct Project::Run
@@ -16,8 +22,12 @@ struct Project::Run
     QString style;
     // The document both typst runs read.
     QString input;
-    // A copy of the saved book made for this run, removed after it.
-    QString snapshot;
+    // The run's own folder in the book's, claimed while it runs, with the
+    // copy of the saved book both typst runs read and the PDF they make:
+    // removed after the run, or by the next start's sweep when the app was
+    // killed meanwhile. None when it couldn't be made: the run then reads
+    // the book itself and writes beside it.
+    std::shared_ptr<FolderLock> work;
     QString out;
     std::optional<QString> key;
 };
@@ -105,14 +115,22 @@ std::optional<Project::Run> Project::prepareRun(qint64 generation)
     }
     // Both typst runs read exactly the bytes the key was made from, so an
     // edit saved meanwhile can't be stored under this key.
-    const QString snapshot = m_folder + QStringLiteral("/book-%1.json").arg(generation);
+    const QString folder
+        = m_folder + u'/' + UnfinishedBooks::runPrefix.toString() + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkdir(folder))
+        return run;
+    auto work = std::make_shared<FolderLock>(FolderLock::claim(folder));
+    const QString snapshot = folder + QStringLiteral("/book.json");
     QFile copy(snapshot);
-    if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(bytes) == bytes.size()) {
+    if (work->isHeld() && copy.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && copy.write(bytes) == bytes.size() && copy.flush()) {
         run.input = snapshot;
-        run.snapshot = snapshot;
+        run.work = std::move(work);
         run.key = key;
+    } else if (work->isHeld()) {
+        work->removeFolder();
     } else {
-        QFile::remove(snapshot);
+        QDir(folder).removeRecursively();
     }
     return run;
 }
@@ -123,19 +141,19 @@ QCoro::Task<void> Project::typeset()
     std::optional<Run> run = prepareRun(generation);
     if (!run)
         co_return;
-    run->out = run->folder + QStringLiteral("/book-%1.pdf").arg(generation);
+    run->out = (run->work ? run->work->folder() : run->folder) + QStringLiteral("/book-%1.pdf").arg(generation);
     setTypesetting(true);
 
     QPointer<Project> self(this);
     const Outcome outcome = co_await compileAndLayout(m_typesetter, run->input, run->style, run->out);
-    if (!run->snapshot.isEmpty())
-        QFile::remove(run->snapshot);
-    if (!self) {
-        // The book was closed meanwhile: nothing will show this PDF.
+    if (self)
+        finishRun(*run, outcome.layout, outcome.failure);
+    // Whatever the run made and nothing took goes: the book closed meanwhile
+    // shows no PDF.
+    if (run->work)
+        run->work->removeFolder();
+    else if (!self)
         QFile::remove(run->out);
-        co_return;
-    }
-    finishRun(*run, outcome.layout, outcome.failure);
 }
 
 void Project::finishRun(const Run &run, const std::optional<Layout> &layout, const QString &failure)
@@ -158,10 +176,17 @@ void Project::finishRun(const Run &run, const std::optional<Layout> &layout, con
         Layout counted = *layout;
         // The layout query never knows the page count; the PDF does.
         counted.pageCount = pageCountOf(run.out);
-        std::optional<QString> cached;
+        std::optional<QString> kept;
         if (run.key)
-            cached = TypesetCache::store(*run.key, run.out, counted, run.folder);
-        publish(cached.value_or(run.out), counted);
+            kept = TypesetCache::store(*run.key, run.out, counted, run.folder);
+        // Not cached, the PDF is the book's own until the next run: out of
+        // the run's folder, which goes, into the book's.
+        if (!kept && run.work) {
+            const QString own = run.folder + QStringLiteral("/book-%1.pdf").arg(run.generation);
+            if (std::rename(QFile::encodeName(run.out).constData(), QFile::encodeName(own).constData()) == 0)
+                kept = own;
+        }
+        publish(kept.value_or(run.out), counted);
     }
     if (newest)
         setTypesetting(false);

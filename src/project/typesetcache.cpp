@@ -129,8 +129,12 @@ QJsonObject toStored(const Layout &layout)
     QJsonArray chapters;
     for (int page : layout.chapterPages)
         chapters.append(page);
+    QJsonObject starts;
+    for (auto it = layout.pageStarts.cbegin(); it != layout.pageStarts.cend(); ++it)
+        starts.insert(it.key(), *it);
     return { { QStringLiteral("days"), days }, { QStringLiteral("pins"), pins },
-        { QStringLiteral("pageCount"), layout.pageCount }, { QStringLiteral("chapterPages"), chapters } };
+        { QStringLiteral("pageCount"), layout.pageCount }, { QStringLiteral("chapterPages"), chapters },
+        { QStringLiteral("pageStarts"), starts } };
 }
 
 std::optional<Layout> fromStored(const QByteArray &json)
@@ -153,6 +157,12 @@ std::optional<Layout> fromStored(const QByteArray &json)
         layout.pageCount = Json::requiredInt(stored, "pageCount");
         layout.chapterPages = Json::mapArray(Json::requiredArray(stored, "chapterPages"),
             [](const QJsonValue &page) { return Json::toInt(page); });
+        // Entries stored before pages told their first messages have none.
+        if (stored.contains(QLatin1String("pageStarts"))) {
+            const QJsonObject starts = Json::requiredObject(stored, "pageStarts");
+            for (auto it = starts.begin(); it != starts.end(); ++it)
+                layout.pageStarts.insert(it.key(), Json::toInt(*it));
+        }
         return layout;
     } catch (const JsonError &) {
         return std::nullopt;

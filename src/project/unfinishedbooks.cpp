@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <chrono>
 #include <qcorotimer.h>
 
@@ -16,11 +18,34 @@ bool isBook(const QString &folder)
     return QFileInfo::exists(folder + QStringLiteral("/book.json"));
 }
 
+// What killed typesetting runs left in a book: their folders that no
+// running window claims, and the copies of the book earlier versions made.
+void removeLeftRuns(const QString &book)
+{
+    static const QRegularExpression copy(QStringLiteral("^book-[0-9]+\\.json$"));
+    const QFileInfoList entries
+        = QDir(book).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir() && entry.fileName().startsWith(UnfinishedBooks::runPrefix)) {
+            if (FolderLock claim = FolderLock::claim(entry.filePath()); claim.isHeld())
+                claim.removeFolder();
+        } else if (entry.isFile() && copy.match(entry.fileName()).hasMatch()) {
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
 void removeIfUnfinished(const QString &folder)
 {
     const QFileInfo entry(folder);
-    if (entry.isSymLink() || !entry.isDir() || isBook(folder))
+    if (entry.isSymLink() || !entry.isDir())
         return;
+    if (isBook(folder)) {
+        removeLeftRuns(folder);
+        return;
+    }
     FolderLock claim = FolderLock::claim(folder);
     // Claimed, it can't become a book now: a window puts one in place only
     // while it holds the claim, and may have done so just before.

@@ -20,6 +20,27 @@
 namespace {
 
 constexpr const char *kindProperty = "quorvelAccessibleKind";
+constexpr const char *groupProperty = "quorvelAccessibleGroup";
+
+// A widget holding choices: a group, whose value is the chosen one.
+class GroupAccessible : public QAccessibleWidget
+{
+public:
+    explicit GroupAccessible(QWidget *container)
+        : QAccessibleWidget(container, QAccessible::Grouping)
+    { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Value)
+            return QAccessibleWidget::text(t);
+        for (const QAbstractButton *choice : widget()->findChildren<QAbstractButton *>()) {
+            if (choice->isChecked() && Accessibility::hasKind(choice))
+                return choice->accessibleName().isEmpty() ? choice->text() : choice->accessibleName();
+        }
+        return {};
+    }
+};
 
 // A drop-down list named by its label, as every other control is: Qt's own
 // names one by its current choice on this desktop ("Dan Whitaker (411
@@ -170,6 +191,8 @@ QAccessibleInterface *kitInterface(const QString &, QObject *object)
         return new ComboAccessible(box);
     if (auto *card = qobject_cast<Card *>(object))
         return new ChoiceAccessible(card, Accessibility::Kind::Choice);
+    if (object->isWidgetType() && object->property(groupProperty).toBool())
+        return new GroupAccessible(static_cast<QWidget *>(object));
     auto *button = qobject_cast<QAbstractButton *>(object);
     const QVariant kind = object->property(kindProperty);
     if (button && kind.isValid())
@@ -198,6 +221,14 @@ void setKind(QAbstractButton *button, Kind kind)
     // interface goes, and the next asked for is the kind's.
     QAccessibleInterface *met = QAccessible::queryAccessibleInterface(button);
     if (met && !dynamic_cast<ChoiceAccessible *>(met))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
+}
+
+void setGroup(QWidget *container)
+{
+    container->setProperty(groupProperty, true);
+    QAccessibleInterface *met = QAccessible::queryAccessibleInterface(container);
+    if (met && !dynamic_cast<GroupAccessible *>(met))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
 }
 

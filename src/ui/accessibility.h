@@ -4,6 +4,7 @@ class QAbstractButton;
 class QAction;
 class QString;
 class QLineEdit;
+class QWidget;
 
 // How the kit's self-drawn controls read to a screen reader. The desktop's
 // own controls say what they are and which is chosen; ours draw that
@@ -27,6 +28,11 @@ void install();
 // Makes the button read as kind, from now on (an interface a listener
 // met before is made again).
 void setKind(QAbstractButton *button, Kind kind);
+
+// Makes a widget holding choices (buttons made to read as Choice) read as
+// one group, by its accessible name, with the chosen one's name as its
+// value.
+void setGroup(QWidget *container);
 
 // Whether the button was made to read as a kind: a choice, not an action.
 bool hasKind(const QAbstractButton *button);

@@ -1,8 +1,12 @@
 #include "clampedtext.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextOption>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,8 +20,8 @@ struct Laid
     qreal height = 0;
     // Where the last character shown whole ends.
     int shownEnd = 0;
-    // Room above the first line for marks that rise over the font's
-    // ascent, as on capitals: "ZOË" must not be drawn "ZOE".
+    // Room above the first line for marks that rise over its ascent, as on
+    // capitals: "ZOË" must not be drawn "ZOE".
     qreal headroom = 0;
 };
 
@@ -145,16 +149,34 @@ Laid layExcerpt(const QString &text, int from, const ClampedText::Block &block, 
     return layText(ellipsis + text.mid(from), formats, block, width);
 }
 
-// How far the ink of the first line rises above its ascent.
-qreal headroomOf(const Laid &laid, const QFont &font)
+// The ink of every glyph of layout, drawn at offset: whatever face draws
+// it, the font's own or the one another script falls back on.
+QRectF inkOf(const QTextLayout &layout, const QPointF &offset)
 {
-    const QTextLayout *layout = laid.whole ? laid.whole.get() : laid.cut.get();
-    if (!layout || layout->lineCount() == 0)
-        return 0;
-    const QTextLine line = layout->lineAt(0);
-    const QString text = layout->text().mid(line.textStart(), line.textLength());
-    const qreal top = QFontMetricsF(font).tightBoundingRect(text).top();
-    return std::max<qreal>(0, std::ceil(-top - line.ascent()));
+    QRectF ink;
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> places = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i)
+            ink |= face.boundingRect(glyphs[i]).translated(places[i] + offset);
+    }
+    return ink;
+}
+
+// How far the ink rises above the first line and falls below the last,
+// as marks stacked on a capital do: "ẨN" must not be drawn "AN", nor
+// "ĐẶNG" lose the dot under its A.
+std::pair<qreal, qreal> inkPastTheLines(const Laid &laid)
+{
+    QRectF ink;
+    if (laid.whole)
+        ink |= inkOf(*laid.whole, {});
+    if (laid.cut)
+        ink |= inkOf(*laid.cut, QPointF(0, laid.wholeHeight));
+    if (ink.isNull())
+        return { 0, 0 };
+    return { std::max<qreal>(0, std::ceil(-ink.top())), std::max<qreal>(0, std::ceil(ink.bottom() - laid.height)) };
 }
 
 Laid layClamped(const ClampedText::Block &block, int width)
@@ -192,8 +214,9 @@ Laid layClamped(const ClampedText::Block &block, int width)
 Laid lay(const ClampedText::Block &block, int width)
 {
     Laid laid = layClamped(block, width);
-    laid.headroom = headroomOf(laid, block.font);
-    laid.height += laid.headroom;
+    const auto [above, below] = inkPastTheLines(laid);
+    laid.headroom = above;
+    laid.height += above + below;
     return laid;
 }
 

@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "card.h"
+#include "sidescroll.h"
 #include "toggleswitch.h"
 #include "windowtoolbar.h"
 
@@ -41,9 +42,12 @@ void bringIntoView(QWidget *widget, Qt::FocusReason reason)
                 || !widget->hasFocus())
                 continue;
             // The whole control, not only a field's text cursor, which is
-            // what the scroll area's own ensureWidgetVisible() would show.
+            // what the scroll area's own ensureWidgetVisible() would show;
+            // in a row whose edges fade, clear of the fade, where its focus
+            // would show faint.
             const QPoint centre = widget->mapTo(scroll->widget(), widget->rect().center());
-            scroll->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + 8, widget->height() / 2 + 8);
+            const int aside = qobject_cast<SideScroll *>(scroll) ? SideScroll::fadeReach + 8 : 8;
+            scroll->ensureVisible(centre.x(), centre.y(), widget->width() / 2 + aside, widget->height() / 2 + 8);
         }
     };
     ensure();

@@ -10,9 +10,9 @@
 
 namespace {
 
-// How far into the row an edge fades; its last few pixels are solid, so
-// nothing shows cut at the very edge.
-constexpr int reach = 28;
+// The edge's last few pixels are solid, so nothing shows cut at the very
+// edge.
+constexpr int reach = SideScroll::fadeReach;
 
 } // namespace
 

@@ -15,6 +15,9 @@ class SideScroll : public QScrollArea
 public:
     explicit SideScroll(QWidget *parent = nullptr);
 
+    // How far into the row an edge fades: what stands there shows faint.
+    static constexpr int fadeReach = 28;
+
     // The colour the edges fade into: by default that of the nearest widget
     // around the row that fills its background. A row on a surface painted
     // by hand names it.

@@ -36,27 +36,66 @@
 namespace {
 
 // What the pages from index first to last say, as a listener reads them:
-// each day on them with its page, then its messages in order, each with
-// its sender. A day begun on an earlier page is read from its start.
+// the messages that begin on them, in order, each with its sender, under
+// the day they belong to with the page where the day's words on them
+// begin. A message begun on an earlier page that fills these is read; a
+// day begun on an earlier page is read from the first of its messages on
+// these, and messages that ended before them are not read again.
 QString spokenSpread(const Project &project, int first, int last)
 {
-    const QMap<QString, Layout::Day> &days = project.layout().days;
-    QStringList spoken;
-    for (auto day = days.cbegin(); day != days.cend(); ++day) {
-        const auto next = std::next(day);
-        const int ends = next == days.cend() ? last : next->index;
-        if (day->index > last || ends < first)
+    const Layout &layout = project.layout();
+    const BookFile &book = project.book();
+    const QStringList hidden = book.edits.hidden.value_or(QStringList());
+    struct Placed
+    {
+        const BookFile::Message *message;
+        int page;
+    };
+    // Each printed message on the page it begins on: where the typeset
+    // book says a page begins with it, else on its day's first page when
+    // it opens the day, else on the page of the message before it.
+    QList<Placed> placed;
+    QString day;
+    int page = 0;
+    for (const BookFile::Message &message : book.messages) {
+        const auto opening = layout.days.constFind(message.day());
+        if (opening == layout.days.cend() || hidden.contains(message.id))
             continue;
-        QStringList lines { longDay(day.key()) + QStringLiteral(", page ") + QString::number(day->printed) };
-        const QStringList hidden = project.book().edits.hidden.value_or(QStringList());
-        for (const BookFile::Message &message : project.book().messages) {
-            if (message.day() != day.key() || hidden.contains(message.id))
-                continue;
-            lines.append(SearchModel::senderOf(project.book(), message) + QStringLiteral(": ")
-                + MessageSummary::textOf(project, message));
-        }
-        spoken.append(lines.join(QLatin1Char('\n')));
+        if (const auto start = layout.pageStarts.constFind(message.id); start != layout.pageStarts.cend())
+            page = *start;
+        else if (message.day() != day)
+            page = opening->index;
+        day = message.day();
+        placed.append({ &message, page });
     }
+    qsizetype from = 0;
+    while (from < placed.size() && placed[from].page < first)
+        ++from;
+    qsizetype to = from;
+    while (to < placed.size() && placed[to].page <= last)
+        ++to;
+    // One message that fills these pages, begun before them.
+    if (from == to && from > 0 && from < placed.size())
+        --from;
+
+    QStringList spoken;
+    QStringList lines;
+    day.clear();
+    for (qsizetype i = from; i < to; ++i) {
+        const BookFile::Message &message = *placed[i].message;
+        if (message.day() != day) {
+            if (!lines.isEmpty())
+                spoken.append(lines.join(QLatin1Char('\n')));
+            day = message.day();
+            const Layout::Day opening = layout.days.value(day);
+            const int printed = opening.printed + std::max(first, placed[i].page) - opening.index;
+            lines = QStringList { longDay(day) + QStringLiteral(", page ") + QString::number(printed) };
+        }
+        lines.append(
+            SearchModel::senderOf(book, message) + QStringLiteral(": ") + MessageSummary::textOf(project, message));
+    }
+    if (!lines.isEmpty())
+        spoken.append(lines.join(QLatin1Char('\n')));
     return spoken.join(QStringLiteral("\n\n"));
 }
 

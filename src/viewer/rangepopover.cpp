@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -27,7 +28,14 @@ QDateEdit *dayField()
     auto *field = new QDateEdit;
     field->setCalendarPopup(true);
     field->setKeyboardTracking(false);
-    field->setDisplayFormat(QStringLiteral("MMM d, yyyy"));
+    // The locale's own order and punctuation ("14 Mar 2026" for a British
+    // user, "Mar 14, 2026" for an American one), with the year whole.
+    static const QRegularExpression year(QStringLiteral("y+"));
+    QString format = Day::pattern(QStringLiteral("yMMMd"));
+    if (format.isEmpty())
+        format = QStringLiteral("MMM d, yyyy");
+    format.replace(year, QStringLiteral("yyyy")).replace(u'L', u'M');
+    field->setDisplayFormat(format);
     field->setMinimumWidth(150);
     return field;
 }

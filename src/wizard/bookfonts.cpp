@@ -9,7 +9,8 @@ namespace BookFonts {
 
 void registerFonts()
 {
-    static const QStringList registered = registerFonts(Helpers::fonts());
+    static const QStringList registered
+        = registerFonts(Helpers::fonts()) + registerFonts(Helpers::resources() + QStringLiteral("/screen-fonts"));
 }
 
 QStringList registerFonts(const QString &folder)

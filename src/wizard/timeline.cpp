@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include "insights/celebrations.h"
+#include "model/day.h"
 #include "ui/accessibility.h"
 #include "ui/controlpainter.h"
 #include "ui/focushalo.h"
@@ -25,10 +26,8 @@ public:
     Chip(const Celebration &celebration, QWidget *parent)
         : QAbstractButton(parent)
         , m_emoji(celebration.emoji)
-        , m_date(Celebrations::monthDay(celebration.day))
+        , m_date(Timeline::chipDate(celebration))
     {
-        if (celebration.kind != Celebration::Kind::Holiday)
-            m_date += QStringLiteral(", ") + celebration.day.left(4);
         // Picked reads as selected, as it is drawn.
         Accessibility::setKind(this, Accessibility::Kind::Shows);
         setCheckable(true);
@@ -98,6 +97,14 @@ private:
 };
 
 } // namespace
+
+QString Timeline::chipDate(const Celebration &celebration)
+{
+    if (celebration.kind == Celebration::Kind::Holiday)
+        return Celebrations::monthDay(celebration.day);
+    const std::optional<QDateTime> date = Day::date(celebration.day);
+    return date ? Day::format(*date, QStringLiteral("yMMMd")) : celebration.day;
+}
 
 Timeline::Timeline(
     QList<Celebration> celebrations, std::optional<Pricing> pricing, Actions actions, QWidget *parent)

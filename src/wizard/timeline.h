@@ -49,6 +49,10 @@ public:
         const QList<Order::MomentPick> &picks, const QString &addon, const Celebration &celebration);
     // The add-ons of the price list made from a day, in its order.
     static QList<Pricing::Addon> madeAddons(const std::optional<Pricing> &pricing);
+    // The date a chip shows: a holiday's month and day, any other day's with
+    // its year, whole from the locale's pattern ("14 Mar 2026" for a
+    // British user, "Mar 14, 2026" for an American one).
+    static QString chipDate(const Celebration &celebration);
 
     // The card on screen, or none.
     std::optional<Celebration> open() const;

@@ -1,5 +1,6 @@
 #include "touchesstep.h"
 
+#include "bookfonts.h"
 #include "insights/pinpages.h"
 #include "model/day.h"
 #include "model/text.h"
@@ -9,7 +10,6 @@
 #include "wizardlook.h"
 #include "wizardmodel.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -151,7 +151,10 @@ QWidget *TouchesStep::receiptRow()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_receiptPreview = new ClampedLabel(2);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // The face the app ships, not the desktop's fixed one, which may set a
+    // capital's stacked marks ("ẨN ĐẶNG") past its line.
+    QFont mono(QString::fromLatin1(BookFonts::screenMono));
+    mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(Style::font(Style::Text::Caption).pixelSize());
     m_receiptPreview->setFont(mono);
     Style::setTone(m_receiptPreview, Style::Tone::Secondary);

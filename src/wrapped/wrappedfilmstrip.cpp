@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,7 +95,9 @@ public:
         column->addWidget(m_box, 0, Qt::AlignHCenter);
         connect(
             m_thumbnail, &QAbstractButton::clicked, strip, [strip, id] { emit strip->focusRequested(id); });
-        connect(m_box, &QAbstractButton::clicked, strip,
+        // Toggled, not clicked: a screen reader's Toggle changes the box
+        // without a click. The screens' own changes are kept quiet below.
+        connect(m_box, &QAbstractButton::toggled, strip,
             [strip, id](bool on) { emit strip->inclusionRequested(id, on); });
     }
 
@@ -108,7 +111,10 @@ public:
         m_thumbnail->setAccessibleName(description);
         // Each box is heard apart from the others: by the card it shares.
         m_box->setAccessibleName(QStringLiteral("In the share: ") + description);
-        m_box->setChecked(shared);
+        {
+            const QSignalBlocker quiet(m_box);
+            m_box->setChecked(shared);
+        }
         m_box->setToolTip(shared ? QStringLiteral("In the share") : QStringLiteral("Not in the share"));
     }
 

@@ -2,6 +2,7 @@
 
 #include "model/color.h"
 #include "themeswatch.h"
+#include "ui/accessibility.h"
 #include "ui/colorwell.h"
 #include "ui/errors.h"
 #include "ui/icons.h"
@@ -146,7 +147,12 @@ QWidget *WrappedInspector::buildLook()
     auto *part = new QWidget;
     QVBoxLayout *column = stacked(part, 10);
 
-    auto *swatches = new QHBoxLayout;
+    // One group of choices to a listener, told by its name and its choice.
+    auto *themes = new QWidget;
+    themes->setAccessibleName(QStringLiteral("Theme"));
+    Accessibility::setGroup(themes);
+    auto *swatches = new QHBoxLayout(themes);
+    swatches->setContentsMargins(0, 0, 0, 0);
     swatches->setSpacing(8);
     for (const Theme theme : WrappedSettings::themes()) {
         auto *swatch = new ThemeSwatch(theme);
@@ -156,7 +162,7 @@ QWidget *WrappedInspector::buildLook()
         m_swatches.append(swatch);
     }
     swatches->addStretch(1);
-    column->addLayout(swatches);
+    column->addWidget(themes);
 
     m_colours = new QWidget;
     QVBoxLayout *wells = stacked(m_colours, 6);

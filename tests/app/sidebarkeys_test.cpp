@@ -7,6 +7,7 @@
 #include "ui/keyboardfocus.h"
 #include "ui/style.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -75,6 +76,8 @@ protected:
 TEST_F(SidebarKeys, ReturnOnARowOpensItAndTheKeysGoOnIntoIt)
 {
     keysOn(QStringLiteral("kim@example.com"));
+    // A screen reader names the list it is in.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rows())->text(QAccessible::Name), "Conversations");
     EXPECT_FALSE(view->selection());
     QTest::keyClick(rows(), Qt::Key_Return);
     EXPECT_EQ(view->selection(), QStringLiteral("kim@example.com"));

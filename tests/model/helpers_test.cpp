@@ -400,6 +400,11 @@ TEST(LayoutAnswer, PinsAndChaptersAreKeptInOrder)
     EXPECT_FALSE(layout.pins[1].ok);
     EXPECT_EQ(layout.pins[1].natural, 5);
     EXPECT_EQ(layout.chapterPages, (QList<int> { 1, 14, 30 }));
+    // Without the pages' first messages, none; with them, by position from 0.
+    EXPECT_TRUE(layout.pageStarts.isEmpty());
+    EXPECT_EQ(Helpers::layoutFromAnswer(R"({"days": [], "pins": [], "chapters": [], "starts": {"m1": 3}})")
+                  .pageStarts,
+        (QMap<QString, int> { { QStringLiteral("m1"), 2 } }));
 }
 
 TEST(LayoutAnswer, MalformedAnswersFailWhole)
@@ -408,6 +413,7 @@ TEST(LayoutAnswer, MalformedAnswersFailWhole)
              R"({"days": [["2024-03-05", true, 1]], "pins": [], "chapters": []})",
              R"({"days": [["2024-03-05", 1.5, 1]], "pins": [], "chapters": []})",
              R"({"days": [], "pins": [{"id":"m1","page":3}], "chapters": []})", R"({"days": [], "pins": []})",
+             R"({"days": [], "pins": [], "chapters": [], "starts": {"m1": "3"}})",
              R"([1,2])", "", "not json" }) {
         EXPECT_THROW(Helpers::layoutFromAnswer(answer), std::exception) << answer;
     }

@@ -56,6 +56,12 @@ TEST(Typesetter, CompilesABookToPdfAndReportsItsLayout)
 
     ASSERT_EQ(layout.chapterPages.size(), 2);
     EXPECT_LT(layout.chapterPages[0], layout.chapterPages[1]);
+
+    // The first message on each page it tells stands on the page of its day
+    // or after it, and on the pinned page for the pin.
+    EXPECT_FALSE(layout.pageStarts.isEmpty());
+    EXPECT_EQ(layout.pageStarts.value(QStringLiteral("m3"), -1),
+        *layout.pageOneIndex() + pin.page - 1);
 }
 
 TEST(Typesetter, ABrokenBookFailsWithTypstsOwnWords)

@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    TestSupport::fixTheMachine();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quorvel-test-home-XXXXXX"));
     const QByteArray root = home.path().toUtf8();
     qputenv("HOME", root);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -72,6 +73,18 @@ QString epubcheckErrors(const QString &epub)
             QRegularExpression(QStringLiteral("^(ERROR|FATAL)"), QRegularExpression::MultilineOption)))
         return output;
     return {};
+}
+
+void fixTheMachine()
+{
+    qputenv("FONTCONFIG_FILE", QUORVEL_TEST_FONTCONFIG);
+    for (const char *name : { "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "LANGUAGE", "LC_ALL" })
+        qunsetenv(name);
+    for (const QString &name : QProcessEnvironment::systemEnvironment().keys()) {
+        if (name.startsWith(QLatin1String("LC_")))
+            qunsetenv(name.toLatin1().constData());
+    }
+    qputenv("LANG", "C.UTF-8");
 }
 
 namespace {

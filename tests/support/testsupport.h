@@ -39,6 +39,12 @@ QByteArray readFile(const QString &path);
 QString epubcheckErrors(const QString &epub);
 void writeFile(const QString &path, const QByteArray &bytes);
 
+// What a test process sees of the machine, the same on every machine, set
+// before anything reads it: only the staged fonts and those of the packages
+// scripts/setup.sh installs, and the locale C.UTF-8 (no LC_ variable, no
+// LANGUAGE) until a test sets one.
+void fixTheMachine();
+
 // Runs the tests and returns the status to exit with. In the sanitized
 // build the helpers a test starts (the message tool, the stand-in, the test
 // binary itself) are sanitized too, and a finding of theirs ends them with

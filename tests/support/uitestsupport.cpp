@@ -254,8 +254,33 @@ class FreshDesktop : public ::testing::EmptyTestEventListener
 
 } // namespace
 
+int strongFocusPixels(QWidget *window, QWidget *control, QWidget *elsewhere)
+{
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    // Reached by the keys once, the control is scrolled into view.
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QRect around
+        = QRect(control->mapTo(window, QPoint()), control->size()).adjusted(-6, -6, 6, 6) & window->rect();
+    const QImage before = window->grab(around).toImage();
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage after = window->grab(around).toImage();
+    int strong = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3)
+                ++strong;
+        }
+    }
+    return strong;
+}
+
 int runScreenTests(int argc, char **argv, const QByteArray &platform)
 {
+    fixTheMachine();
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quorvel-test-home-XXXXXX"));
     const QByteArray root = home.path().toUtf8();
     qputenv("HOME", root);

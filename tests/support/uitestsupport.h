@@ -80,6 +80,12 @@ private:
 // The contrast of two opaque colours, from 1 to 21, as accessibility
 // guides measure it (text wants 4.5).
 double contrast(const QColor &a, const QColor &b);
+
+// How many pixels in and around control the keys' focus turns to stand at
+// least 3:1 against what was drawn there before (the control's face, the
+// window or whatever lies beside it), with the focus first on elsewhere.
+// A control shows its focus when they are at least its width and height.
+int strongFocusPixels(QWidget *window, QWidget *control, QWidget *elsewhere);
 // How far apart two colours are: their channels' differences added up.
 int colorDistance(const QColor &a, const QColor &b);
 // The colour a widget draws its marks in, as the eye takes it in: the most

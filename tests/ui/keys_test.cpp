@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 using TestSupport::activate;
+using TestSupport::strongFocusPixels;
 using TestSupport::tabStops;
 
 namespace {
@@ -45,30 +46,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override { }
 };
-
-// How many pixels in and around control the keys' focus turns to stand at
-// least 3:1 against what was drawn there before (the control's face, the
-// window or whatever lies beside it).
-int strongFocusPixels(QWidget *window, QWidget *control, QWidget *elsewhere)
-{
-    window->setAttribute(Qt::WA_KeyboardFocusChange);
-    elsewhere->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const QRect around
-        = QRect(control->mapTo(window, QPoint()), control->size()).adjusted(-6, -6, 6, 6) & window->rect();
-    const QImage before = window->grab(around).toImage();
-    control->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    const QImage after = window->grab(around).toImage();
-    int strong = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            if (TestSupport::contrast(before.pixelColor(x, y), after.pixelColor(x, y)) >= 3)
-                ++strong;
-        }
-    }
-    return strong;
-}
 
 } // namespace
 

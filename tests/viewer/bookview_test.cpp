@@ -214,9 +214,11 @@ TEST_F(BookViewTest, TheFirstLetterShowsItsResultsAtOnceAndLaterOnesOnceTypingRe
 
 // The pages said nothing to a listener: the view reads the spread shown,
 // each day on it with its page and then its messages in order, each with
-// its sender (a day begun on an earlier page from its start); a hidden
-// message isn't read, and turning the pages by the view's actions reads
-// the next spread.
+// its sender; a hidden message isn't read, and turning the pages by the
+// view's actions reads the next spread. Fault mended: a day was read
+// whole, again on every spread it ran over and again after it had ended
+// on the page before; the spread reads from the first message that begins
+// on it to the last.
 class BookViewReading : public ViewerTest::BookTest
 {
 };
@@ -234,6 +236,9 @@ TEST_F(BookViewReading, TheSpreadShownReadsDayByDayWithSendersAndPagesAndTurns)
     layout.days.insert(QStringLiteral("2024-03-03"), { 2, 1 });
     layout.days.insert(QStringLiteral("2024-03-04"), { 3, 2 });
     layout.days.insert(QStringLiteral("2024-03-05"), { 5, 4 });
+    // March 2 runs on to the second page, where "see you there" begins.
+    layout.pageStarts = { { QStringLiteral("m0"), 0 }, { QStringLiteral("m9"), 1 }, { QStringLiteral("m3"), 2 },
+        { QStringLiteral("m4"), 4 } };
     typst.pdf = blankPdf(5);
     openBook(book);
     project->setTypesetter(ViewerTest::scripted(typst, layout));
@@ -248,13 +253,13 @@ TEST_F(BookViewReading, TheSpreadShownReadsDayByDayWithSendersAndPagesAndTurns)
     EXPECT_EQ(pages->text(QAccessible::Description), "Page 1 of 5");
     EXPECT_EQ(pages->text(QAccessible::Value),
         "March 1, 2024, page 1\nSam: first light\n\n"
-        "March 2, 2024, page 1\nYou: the train\nSam: see you there");
+        "March 2, 2024, page 1\nYou: the train");
 
     pages->actionInterface()->doAction(QAccessibleActionInterface::nextPageAction());
     EXPECT_EQ(preview->shownPages(), std::make_pair(1, 2));
     EXPECT_EQ(pages->text(QAccessible::Description), "Pages 2\u20133 of 5");
     EXPECT_EQ(pages->text(QAccessible::Value),
-        "March 2, 2024, page 1\nYou: the train\nSam: see you there\n\n"
+        "March 2, 2024, page 2\nSam: see you there\n\n"
         "March 3, 2024, page 2\nSam: pasta or tacos\n\n"
         "March 4, 2024, page 3\nSam: the river");
     pages->actionInterface()->doAction(QAccessibleActionInterface::nextPageAction());

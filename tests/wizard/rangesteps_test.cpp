@@ -223,6 +223,47 @@ TEST_F(RangeSteps, DatesShowAndTypeInTheLocalesOrder)
     }
 }
 
+// Fault mended: a date typed whole over a selected field (Ctrl+A, then
+// "01/03/2024", then Tab) was taken part by part and became another date
+// ("10/03/2024"), or the field kept the one it had. Typed whole in the
+// locale's order it is the date; one that doesn't read, or lies outside
+// the conversation, is said below the fields and the last good one stays.
+TEST_F(RangeSteps, ADateTypedWholeIsThatDateAndOneThatDoesntReadIsSaid)
+{
+    struct Case
+    {
+        const char *locale;
+        const char *typed;
+        // The day taken; empty where the field keeps its date and says why.
+        const char *day;
+        const char *said;
+    };
+    for (const Case &c : { Case { "en_GB", "01/03/2024", "2024-03-01", "" },
+             Case { "en_GB", "30/11/2023", "2023-11-30", "" }, Case { "en_GB", "1/3/2024", "2024-03-01", "" },
+             Case { "de_DE", "15.09.2023", "2023-09-15", "" }, Case { "de_DE", "31.03.2024", "2024-03-31", "" },
+             Case { "en_US", "11/30/2023", "2023-11-30", "" },
+             Case { "en_GB", "31/02/2024", "", "\u201C31/02/2024\u201D isn't a date. Type one like 01/01/2023." },
+             Case { "de_DE", "morgen", "", "\u201Cmorgen\u201D isn't a date. Type one like 01.01.2023." },
+             Case { "en_GB", "01/06/2025", "",
+                 "01/06/2025 is outside the conversation, which runs from 01/01/2023 to 14/05/2024." } }) {
+        const TestSupport::ScopedLocale scoped { QLocale(QString::fromLatin1(c.locale)) };
+        WizardModel chosen(bookOpen.project, WizardModel::Resuming::No);
+        chosen.setFrom(QStringLiteral("2023-01-01"));
+        DateRangeFields fields(&chosen);
+        fields.show();
+        ASSERT_TRUE(TestSupport::activate(&fields));
+        QDateEdit *from = fields.fromField();
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(from, QString::fromLatin1(c.typed));
+        QTest::keyClick(from, Qt::Key_Tab);
+        const QString day = *c.day ? QString::fromLatin1(c.day) : QStringLiteral("2023-01-01");
+        EXPECT_EQ(chosen.from(), day) << c.locale << ' ' << c.typed;
+        EXPECT_EQ(from->date(), QDate::fromString(day, Qt::ISODate)) << c.locale << ' ' << c.typed;
+        EXPECT_EQ(fields.problem(), QString::fromUtf8(c.said)) << c.locale << ' ' << c.typed;
+    }
+}
+
 TEST_F(RangeSteps, ABookWithoutMessagesAllowsOnlyToday)
 {
     BookFile empty = spreadBook(QDate(2023, 1, 1), 0);

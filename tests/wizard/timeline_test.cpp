@@ -108,6 +108,21 @@ TEST(Timeline, MarksForADayOutlineItUntilTheLastIsRemoved)
     EXPECT_EQ(Timeline::toggled(order, QStringLiteral("poster"), birthday).moments, std::nullopt);
 }
 
+// Fault mended: a chip wrote "14 Mar, 2026" to a British user, an
+// American comma in a British date. A chip's date is the locale's whole.
+TEST(Timeline, AChipsDateIsTheLocalesShortDate)
+{
+    Celebration trip = day(QStringLiteral("trip"), QStringLiteral("2026-03-14"), QStringLiteral("Lisbon"));
+    Celebration holiday = trip;
+    holiday.kind = Celebration::Kind::Holiday;
+    for (const auto &[locale, dated, holidayDate] : { std::tuple { "en_GB", "14 Mar 2026", "14 Mar" },
+             std::tuple { "en_US", "Mar 14, 2026", "Mar 14" }, std::tuple { "de_DE", "14. M\u00E4rz 2026", "14. M\u00E4rz" } }) {
+        const TestSupport::ScopedLocale scoped { QLocale(QString::fromLatin1(locale)) };
+        EXPECT_EQ(Timeline::chipDate(trip), QString::fromUtf8(dated)) << locale;
+        EXPECT_EQ(Timeline::chipDate(holiday), QString::fromUtf8(holidayDate)) << locale;
+    }
+}
+
 TEST(Timeline, AChipOpensItsCardAsAPopup)
 {
     noService();

@@ -193,3 +193,18 @@ TEST_F(WizardKeys, FocusLeftOnWhatHoldsTheWizardGoesOnToItsFirstControl)
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus, KeyboardFocus::firstControl(screen.view.stepView()));
 }
+
+// Fault mended: the keys' focus on "Title ideas from your conversation"
+// stood 2.39:1 against the button unfocused. It shows at 3:1 in both
+// appearances.
+TEST_F(WizardKeys, TheTitleIdeasShowTheKeysFocus)
+{
+    Screen screen(spreadBook(QDate(2024, 3, 1), 40), WizardView::CanCancel::Yes);
+    show(screen, Step::Cover);
+    auto *ideas = screen.view.stepView()->findChild<QToolButton *>(QStringLiteral("titleIdeas"));
+    ASSERT_TRUE(ideas);
+    TestSupport::inBothAppearances([&](const QString &appearance) {
+        EXPECT_GE(TestSupport::strongFocusPixels(&window, ideas, before), ideas->width() + ideas->height())
+            << appearance.toStdString();
+    });
+}

@@ -68,6 +68,18 @@ TEST_F(WrappedAccessibility, AThumbnailIsAButtonNamedByItsCardAndSelectedWhileIt
     EXPECT_FALSE(spoken(view->filmstrip()->thumbnail(before))->state().selected);
     EXPECT_EQ(
         spoken(view->preview())->text(QAccessible::Name), view->describe(wrapped.cards[ids.indexOf(other)]));
+
+    // Fault mended: a screen reader's Toggle on a box answered and changed
+    // nothing. It takes the card out of the share and puts it back.
+    const QString shared = view->settings().selection.value(0);
+    QAccessibleInterface *box = spoken(view->filmstrip()->shareBox(shared));
+    ASSERT_TRUE(box->actionInterface());
+    for (const bool in : { false, true }) {
+        box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(view->settings().selection.contains(shared), in);
+        EXPECT_EQ(box->state().checked, in);
+        EXPECT_EQ(view->filmstrip()->shareBox(shared)->isChecked(), in);
+    }
 }
 
 TEST_F(WrappedAccessibility, TheThemesAreOneChoiceAndTheOneInUseIsChecked)
@@ -78,7 +90,14 @@ TEST_F(WrappedAccessibility, TheThemesAreOneChoiceAndTheOneInUseIsChecked)
     ASSERT_TRUE(paper);
     EXPECT_EQ(paper->role(), QAccessible::RadioButton);
     EXPECT_FALSE(paper->state().checked);
+    // One group, named, that tells its choice.
+    QAccessibleInterface *themes = paper->parent();
+    ASSERT_TRUE(themes);
+    EXPECT_EQ(themes->role(), QAccessible::Grouping);
+    EXPECT_EQ(themes->text(QAccessible::Name), u"Theme"_s);
+    EXPECT_EQ(themes->text(QAccessible::Value), u"Oxblood"_s);
     pressElement(paper);
+    EXPECT_EQ(themes->text(QAccessible::Value), u"Paper"_s);
     EXPECT_EQ(view->settings().theme, WrappedSettings::Theme::Paper);
     EXPECT_TRUE(paper->state().checked);
     EXPECT_FALSE(elementNamed(view->inspector(), u"Oxblood"_s)->state().checked);
@@ -115,4 +134,29 @@ TEST_F(WrappedAccessibility, PressingTheCardShownAgainKeepsItRinged)
     // The ring (and the selected state) is the card shown, not a toggle.
     EXPECT_TRUE(shown->isChecked());
     EXPECT_TRUE(spoken(shown)->state().selected);
+}
+
+// Fault mended: the keys' focus on an "In the share" box stood 1.76 to
+// 2.01:1 against the box unfocused, and on a theme's swatch 2.33:1: a box
+// reached by the keys stopped under the strip's faded edge. Each shows it
+// at 3:1, in both appearances, in the share or not.
+TEST_F(WrappedAccessibility, TheKeysFocusOnTheShareBoxesAndThemesStandsOut)
+{
+    TestSupport::inBothAppearances([&](const QString &appearance) {
+        show();
+        ASSERT_TRUE(TestSupport::activate(view));
+        // Every other card out of the share, so boxes of both looks show.
+        for (qsizetype i = 1; i < cardIds().size(); i += 2)
+            view->filmstrip()->shareBox(cardIds()[i])->click();
+        QList<QPair<QString, QWidget *>> controls;
+        for (const QString &id : cardIds())
+            controls.append({ u"In the share: "_s + id, view->filmstrip()->shareBox(id) });
+        for (ThemeSwatch *swatch : view->inspector()->findChildren<ThemeSwatch *>())
+            controls.append({ swatch->accessibleName(), swatch });
+        for (const auto &[name, control] : std::as_const(controls)) {
+            EXPECT_GE(TestSupport::strongFocusPixels(view, control, view->inspector()->typefacePicker()),
+                control->width() + control->height())
+                << appearance.toStdString() << ' ' << name.toStdString();
+        }
+    });
 }

@@ -109,10 +109,12 @@ Card WrappedCards::cover() const
 
 QList<Card> WrappedCards::moments() const
 {
+    // The other person as a placeholder, so that a title such as "{id}'s
+    // birthday" names them as the card settings choose.
     QString them = QStringLiteral("Them");
     for (const BookFile::Person &person : m_book.people) {
         if (!person.me) {
-            them = person.name;
+            them = placeholder(person.id);
             break;
         }
     }

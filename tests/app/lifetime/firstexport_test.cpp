@@ -3,8 +3,10 @@
 // left the whole conversation there ("book.json.part", with no book beside
 // it for the user to delete) after every later start. The next start
 // removes it, and leaves alone an export another window is still writing.
+// So with a typesetting killed midway: its copy of the book goes too.
 #include "longchat.h"
 
+#include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -107,4 +109,30 @@ TEST_F(FirstExportTest, ASecondWindowLeavesTheFirstsExportAlone)
         QTest::qWaitFor([&] { return QFileInfo::exists(book() + QStringLiteral("/book.json")); }, 30000));
     EXPECT_FALSE(QFileInfo::exists(book() + QStringLiteral("/book.json.part")));
     EXPECT_TRUE(TestSupport::readFile(book() + QStringLiteral("/book.json")).contains(phrase));
+}
+
+// Fault mended: killed while the book was being made, the app left the copy
+// of the book its typesetting reads ("book-2.json", every message) beside
+// the book, there for good. The next start removes whatever the run left,
+// and the book stays.
+TEST_F(FirstExportTest, KilledWhileTheBookIsTypesetLeavesOnlyTheBook)
+{
+    app.start();
+    const auto runFiles = [&] {
+        QStringList found;
+        for (const QString &file : RunningApp::filesUnder(book())) {
+            if (file != QStringLiteral("book.json") && !file.startsWith(QStringLiteral("typesets/")))
+                found.append(file);
+        }
+        return found;
+    };
+    // The run's copy of the book, there while typst reads it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return runFiles().filter(QRegularExpression(QStringLiteral("\\.json$"))).size() > 0; }, 60000))
+        << app.output().toStdString();
+    kill();
+    EXPECT_FALSE(runFiles().isEmpty());
+
+    EXPECT_EQ(listed(leftAfterTheNextStart()), listed({ bookFolder + QStringLiteral("/book.json"), bookFolder }));
+    EXPECT_EQ(listed(runFiles()), "");
 }

@@ -228,6 +228,14 @@ TEST(Wrapped, OneToOneBookGivesADocumentTheAppReads)
     EXPECT_TRUE(wrapped.card(u"leftOnRead"_s));
     EXPECT_TRUE(wrapped.card(u"moment-first-date"_s));
     EXPECT_FALSE(wrapped.card(u"crew"_s));
+
+    // Fault mended: a special day's title named the other person in full,
+    // "Maya Ortiz's birthday" on a card set to initials. It names them as
+    // every card text does, for the settings to choose.
+    const Wrapped::Card *birthday = wrapped.card(u"moment-birthday-them|07-14"_s);
+    ASSERT_TRUE(birthday);
+    EXPECT_TRUE(birthday->unit.contains(u"{them}"_s)) << birthday->unit.toStdString();
+    EXPECT_FALSE(birthday->unit.contains(u"Maya"_s)) << birthday->unit.toStdString();
 }
 
 // Faults mended: the hour card said "6 p.m." to a reader whose clock
