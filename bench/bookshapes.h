@@ -6,7 +6,7 @@
 // of yearly chapters, a few busy days, a group in both layouts (and with
 // long messages in the chat-room layout), sparse chats
 // of a few messages a day over years, a message a day, middling messages
-// with emoji, and a small export with photos, voice notes, links and
+// with emoji, runs of messages of about three lines, and a small export with photos, voice notes, links and
 // deleted messages. The same bytes every run. The full books are the size
 // people print; the smaller ones keep a test quick.
 #include "insights/insights.h"
@@ -25,7 +25,7 @@ namespace Bench {
 // Who speaks next.
 enum class Senders { Alternating, Runs, Group };
 // What the messages say.
-enum class Texts { Short, Mixed, Long, Emoji, Middling, Export };
+enum class Texts { Short, Mixed, Long, Emoji, Middling, Export, ThreeLines };
 // How the messages fall on the days anyone writes: a few busy days among
 // quiet ones, about as many on each, or exactly one each.
 enum class Spread { Weighted, Even, Daily };
@@ -177,6 +177,8 @@ inline QString shapeText(Texts texts, QRandomGenerator &random)
         return random.bounded(4) == 0 ? paragraphs(50, 160) : pick(ShapeText::shortTexts());
     case Texts::Long:
         return paragraphs(150, 700);
+    case Texts::ThreeLines:
+        return paragraphs(140, 200);
     case Texts::Emoji: {
         QString marks;
         for (int n = 1 + int(random.bounded(3)); n > 0; --n)
@@ -368,6 +370,8 @@ inline const QList<ShapeRecipe> &shapeRecipes()
             "novel", true, Spread::Daily },
         { "middling, with emoji", 1500, QDate(2024, 1, 1), 182, 0.8, Senders::Alternating, Texts::Middling,
             "month", "novel", true },
+        { "runs of three-line messages", 900, QDate(2024, 1, 1), 150, 0.7, Senders::Runs, Texts::ThreeLines,
+            "month", "novel", false },
         { "small export", 220, QDate(2024, 3, 1), 75, 0.6, Senders::Alternating, Texts::Export, "month",
             "novel", false },
     };

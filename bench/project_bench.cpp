@@ -1,12 +1,14 @@
 // The open book's typesetting on a generated 20,000-message book: a cold
 // run (compile and layout side by side) against one bare typst compile of
-// the same document, a cache hit, and ten quick edits.
+// the same document, a cache hit, and ten quick edits; and what the page
+// design costs, on that book and on a book of the size people print most.
 #include "generatedbook.h"
 #include "model/helpers.h"
 #include "project/clock.h"
 #include "project/project.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,10 +25,13 @@ namespace {
 constexpr int messageCount = 20000;
 // The book's compile against the plain reference: what the page design
 // costs, its second round of layout (for the running heads, the shares of
-// a page's spare space and the pins) and its rules. The templates before
-// the shares measured 2.7 x on this book, and these, sharing at changes of
-// speaker too, 2.7 to 2.9 x; the aim holds them within 15% of the former.
-constexpr double designAim = 3.1;
+// a page's spare space and the pins) and its rules. The design may cost
+// as much again as setting the text, and no more.
+constexpr double designAim = 2.0;
+// The same on the shipped sample told over six years, some 450 pages: the
+// templates that first shared a page's spare space at every change of
+// speaker took 3.89 x; the aim is a third less.
+constexpr double sixYearsAim = 3.89 * 2 / 3;
 
 // The system clock, timing each alarm's call: a cache hit publishes inside it.
 class TimingClock : public Clock
@@ -49,6 +54,29 @@ public:
 BookFile generatedBook()
 {
     return Bench::generatedBook(messageCount);
+}
+
+// The shipped sample's year of messages told again in each of six years,
+// 2019 to 2024; the 29th of February only in the leap years.
+BookFile sampleOverSixYears()
+{
+    QFile file(QStringLiteral(QUORVEL_SOURCE_DIR "/samples/sample-book.json"));
+    BookFile book = BookFile::fromJson(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    const QList<BookFile::Message> year = book.messages;
+    book.messages.clear();
+    for (int y = 2019; y <= 2024; ++y) {
+        for (BookFile::Message message : year) {
+            message.at = QString::number(y) + message.at.mid(4);
+            if (message.at.startsWith(QStringLiteral("%1-02-29").arg(y)) && !QDate::isLeapYear(y))
+                continue;
+            message.id += QStringLiteral("-%1").arg(y);
+            book.messages.append(message);
+        }
+    }
+    if (!book.messages.isEmpty())
+        book.stats = BookFile::Stats { int(book.messages.size()), book.messages.first().at.left(10),
+            book.messages.last().at.left(10) };
+    return book;
 }
 
 void waitUntil(const std::function<bool()> &done)
@@ -86,6 +114,26 @@ double timeReferenceCompile(const QString &book, const QString &pdf)
     clock.start();
     QCoro::waitFor(referenceCompile(book, pdf));
     return clock.nsecsElapsed() / 1e6;
+}
+
+// The book's compile against the plain reference's, best of two each, side
+// by side in time, so that a busy machine weighs on both alike.
+struct DesignCost
+{
+    double design = 0;
+    double reference = 0;
+};
+
+DesignCost designCost(const QString &book, const QTemporaryDir &dir)
+{
+    DesignCost cost;
+    for (int round = 0; round < 2; ++round) {
+        const double plain = timeReferenceCompile(book, dir.filePath(QStringLiteral("reference.pdf")));
+        const double designed = timeBareCompile(book, dir.filePath(QStringLiteral("bare.pdf")));
+        cost.reference = round == 0 ? plain : std::min(cost.reference, plain);
+        cost.design = round == 0 ? designed : std::min(cost.design, designed);
+    }
+    return cost;
 }
 
 struct RunTimes
@@ -157,21 +205,13 @@ int main(int argc, char **argv)
     }
     const double bareAfter = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
     const double bare = (bareBefore + bareAfter) / 2;
-    // Best of two each, side by side in time, so that a busy machine weighs
-    // on both alike.
-    double reference = 0, design = 0;
-    for (int round = 0; round < 2; ++round) {
-        const double plain = timeReferenceCompile(bookJson, dir.filePath(QStringLiteral("reference.pdf")));
-        const double book = timeBareCompile(bookJson, dir.filePath(QStringLiteral("bare.pdf")));
-        reference = round == 0 ? plain : std::min(reference, plain);
-        design = round == 0 ? book : std::min(design, book);
-    }
+    const DesignCost cost = designCost(bookJson, dir);
     std::printf("book: %d messages, %d pages\n", messageCount, project->layout().pageCount);
     std::printf(
         "bare typst compile: %.0f ms before, %.0f ms after (mean %.0f ms)\n", bareBefore, bareAfter, bare);
     std::printf("the page design's own cost: the book's compile %.0f ms against %.0f ms for the same text set "
                 "plainly (bench/reference-book.typ) = %.2f x (aim: at most %.2f x)\n",
-        design, reference, design / reference, designAim);
+        cost.design, cost.reference, cost.design / cost.reference, designAim);
     std::printf("cold typeset, compile and layout side by side: %.0f ms = %.2f x bare compile (aim: at most "
                 "1.25 x and 8000 ms)\n",
         cold, cold / bare);
@@ -198,6 +238,16 @@ int main(int argc, char **argv)
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
     std::printf("ten edits within the delay: %d typeset run(s) (aim: 1)\n", times.compiles);
+
+    const QString sixYears = dir.filePath(QStringLiteral("six-years.json"));
+    QFile sample(sixYears);
+    sample.open(QIODevice::WriteOnly);
+    sample.write(sampleOverSixYears().toJsonBytes());
+    sample.close();
+    const DesignCost printed = designCost(sixYears, dir);
+    std::printf("the page design's own cost on the shipped sample over six years: %.0f ms against %.0f ms set "
+                "plainly = %.2f x (aim: at most %.2f x)\n",
+        printed.design, printed.reference, printed.design / printed.reference, sixYearsAim);
     Clock::setCurrent(nullptr);
     return 0;
 }

@@ -168,14 +168,17 @@ test('a sparse book\'s pages, and a busy book\'s chapter openings, end full but 
     }
     assert.ok(counted >= 3, `${shape}: ${counted} pages inside chapters`);
     assert.ok(chapterEnds >= 3, `${shape}: ${chapterEnds} chapters' last pages`);
-    // Every chapter opens alike: its first day's heading as far under the
-    // opening, whatever the page shares out below it.
-    const sinks = pages.filter((page) => page.some((row) => isChapter(row.words[0]))).map((page) => {
+    // Every chapter opens alike: at the top of its page, and its first
+    // day's heading as far under the opening, whatever the page shares out
+    // below it.
+    const openings = pages.filter((page) => page.some((row) => isChapter(row.words[0]))).map((page) => {
       const chapter = page.findIndex((row) => isChapter(row.words[0]));
       const heading = page.findIndex((row, i) => i > chapter && isHeading(row));
-      return (page[heading].words[0].yMin - page[chapter].words[0].yMin) / PITCH;
+      return { top: page[chapter].words[0].yMin, sink: (page[heading].words[0].yMin - page[chapter].words[0].yMin) / PITCH };
     });
+    const [tops, sinks] = [openings.map((o) => o.top), openings.map((o) => o.sink)];
     assert.ok(sinks.length >= 3, `${sinks.length} chapters`);
+    assert.ok(Math.max(...tops) - Math.min(...tops) < 0.03, `${shape}: the chapters open ${tops.map((n) => n.toFixed(2)).join(', ')} pt down their pages`);
     assert.ok(Math.max(...sinks) - Math.min(...sinks) < 0.03, `${shape}: the first headings lie ${sinks.map((n) => n.toFixed(2)).join(', ')} lines under their chapters' openings`);
   }
 });

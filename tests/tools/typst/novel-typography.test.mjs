@@ -101,13 +101,29 @@ describe('no hyphens where the text is ragged', () => {
 });
 
 describe('the line grid and the day headings', () => {
-  // A page whose next lines can't fit shares what it has to spare out,
-  // evenly, among the blank lines above its headings and the gaps where the
-  // speaker changes, and ends on its last line; within a speaker's run every
-  // line keeps the grid's distance, and facing pages end on one level with
-  // the air between their days alike.
-  test('lines a whole line apart but where a page shares its spare space, evenly, over headings and changes of speaker; facing pages end together', (t) => {
-    const rows = [...talk(120), ...messages([
+  /** One speaker's messages of about three lines, a few a day, now and then a run long enough to go on over a page and a reply to it. */
+  function monologue(days) {
+    const rows = [];
+    for (let d = 0; d < days; d++) {
+      const day = new Date(Date.UTC(2024, 3, 1 + d)).toISOString().slice(0, 10);
+      const count = d % 4 === 3 ? 14 : 3 + (d % 3);
+      for (let i = 0; i < count; i++) {
+        const text = sentences.slice((d + i) % 4, (d + i) % 4 + 3).join(' ');
+        rows.push([`${day} ${String(9 + (i >> 2)).padStart(2, '0')}:${String(i * 4).padStart(2, '0')}`, MAYA, text]);
+      }
+      if (d % 4 === 3) rows.push([`${day} 20:00`, SAM, 'I read every word of that, twice']);
+    }
+    return messages(rows);
+  }
+
+  // A page whose next lines can't fit shares what it has to spare out among
+  // all the gaps between its messages, twice as much where the speaker or
+  // the day changes, and ends on its last line; facing pages end on one
+  // level with the air between their days alike. So in talk that turns
+  // often, in one speaker's long run of three-line messages, and after a
+  // run that began on an earlier page.
+  test('lines a whole line apart but where a page shares its spare space, by weight, over the gaps between messages; facing pages end together', (t) => {
+    const talking = [...talk(120), ...messages([
       ['2024-03-20 09:00', MAYA, 'noooo'],
       ['2024-03-20 09:01', MAYA, undefined, { media: ['photo'] }],
       ['2024-03-20 09:02', MAYA, 'call me when you can 🙈'],
@@ -117,77 +133,77 @@ describe('the line grid and the day headings', () => {
     ])].map((m, i) => ({ ...m, id: `m${i + 1}` }));
     let filled = 0;
     let spreads = 0;
-    for (const font of FACES) {
-      const pdf = compile(t, writeBook(t, bookDocument({ messages: rows, design: design({ font, chapters: 'none' }) })));
-      const pages = bodyRows(pdf).slice(2); // past the title page and its back
-      // Lines of words at the body's size only: a mark alone on its line,
-      // or capitals made small, have other boxes. The grid's first line is
-      // the highest of them.
-      const height = (w) => w.yMax - w.yMin;
-      const tallest = Math.max(...pages.flat().flatMap((row) => row.words.map(height)));
-      const bodySize = (row) => row.words.some((w) => height(w) > 0.95 * tallest);
-      const top = Math.min(...pages.map((page) => page.find(bodySize).y));
-      const lines = (from, to) => (to.y - from.y) / PITCH;
-      const part = (n) => n - Math.round(n);
-      const speaks = (row) => /^(Sam|Maya)$/i.test(row.words[0].text);
-      const ends = [];
-      const breaks = [];
-      let headings = 0;
-      pages.forEach((page, p) => {
-        const where = `${font}, page ${p + 3}`;
-        if (bodySize(page[0])) assert.ok(Math.abs(page[0].y - top) < 0.3, `${where} starts on the grid's first line: ${page[0].text}`);
-        // What each gap between two lines of the body adds to whole lines.
-        const shares = [];
-        const air = [];
-        let from = null;
-        page.forEach((row, i) => {
-          if (isHeading(row)) {
-            headings += 1;
-            assert.ok(i + 1 < page.length, `${where} ends with the heading ${row.text}`);
-            const next = page[i + 1];
-            assert.ok(Math.abs(lines(row, next) - 1) < 0.3, `${where}: the first message follows ${row.text} on the next line`);
-            if (from) {
-              const above = lines(from, next);
-              assert.ok(above >= 3 - 0.03, `${where}: no blank line above ${row.text}`);
-              shares.push(part(above));
-              air.push(above - 2);
+    for (const [shape, rows, fonts, least] of [['talk', talking, FACES, 15], ['one speaker', monologue(24), ['pagella', 'garamond'], 20]]) {
+      for (const font of fonts) {
+        const pdf = compile(t, writeBook(t, bookDocument({ messages: rows, design: design({ font, chapters: 'none' }) })));
+        const pages = bodyRows(pdf).slice(2); // past the title page and its back
+        // Lines of words at the body's size only: a mark alone on its line,
+        // or capitals made small, have other boxes. The grid's first line is
+        // the highest of them.
+        const height = (w) => w.yMax - w.yMin;
+        const tallest = Math.max(...pages.flat().flatMap((row) => row.words.map(height)));
+        const bodySize = (row) => row.words.some((w) => height(w) > 0.95 * tallest);
+        const top = Math.min(...pages.map((page) => page.find(bodySize).y));
+        const lines = (from, to) => (to.y - from.y) / PITCH;
+        const speaks = (row) => /^(Sam|Maya)$/i.test(row.words[0].text);
+        const ends = [];
+        const breaks = [];
+        let headings = 0;
+        pages.forEach((page, p) => {
+          const where = `${shape}, ${font}, page ${p + 3}`;
+          if (bodySize(page[0])) assert.ok(Math.abs(page[0].y - top) < 0.3, `${where} starts on the grid's first line: ${page[0].text}`);
+          // What each gap between two lines of the body adds to whole lines,
+          // by the unit of its weight: two where the speaker or the day
+          // changes, one between a speaker's messages, none inside a message.
+          const units = [];
+          const air = [];
+          let from = null;
+          page.forEach((row, i) => {
+            if (isHeading(row)) {
+              headings += 1;
+              assert.ok(i + 1 < page.length, `${where} ends with the heading ${row.text}`);
+              const next = page[i + 1];
+              assert.ok(Math.abs(lines(row, next) - 1) < 0.3, `${where}: the first message follows ${row.text} on the next line`);
+              if (from) {
+                const above = lines(from, next);
+                assert.ok(above >= 3 - 0.03, `${where}: no blank line above ${row.text}`);
+                units.push((above - 3) / 2);
+                air.push(above - 2);
+              }
+              from = bodySize(next) ? next : null;
+              return;
             }
-            from = bodySize(next) ? next : null;
-            return;
-          }
-          if (!bodySize(row)) return;
-          if (from && !isHeading(page[i - 1])) {
-            const gap = lines(from, row);
-            assert.ok(gap >= 1 - 0.03, `${where}: "${row.text}" stands ${gap.toFixed(2)} lines below the line before`);
-            if (Math.abs(part(gap)) > 0.03) {
-              assert.ok(speaks(row), `${where}: "${row.text}" is off the grid by ${part(gap).toFixed(2)} lines inside a speaker's run`);
-              shares.push(part(gap));
+            if (!bodySize(row)) return;
+            if (from && !isHeading(page[i - 1])) {
+              const gap = lines(from, row);
+              assert.ok(gap >= 1 - 0.03, `${where}: "${row.text}" stands ${gap.toFixed(2)} lines below the line before`);
+              if (gap - 1 > 0.01) units.push((gap - 1) / (speaks(row) ? 2 : 1));
             }
+            from = row;
+          });
+          const moved = units.filter((unit) => unit > 0.01);
+          if (moved.length > 0) {
+            filled += 1;
+            assert.ok(Math.max(...moved) - Math.min(...moved) < 0.03, `${where}: the shares are not by weight: ${moved.map((u) => u.toFixed(3))}`);
           }
-          from = row;
+          const last = page.filter(bodySize).at(-1);
+          ends.push(lines({ y: top }, last));
+          breaks.push(air);
         });
-        const moved = shares.filter((share) => Math.abs(share) > 0.03);
-        if (moved.length > 0) {
-          filled += 1;
-          assert.ok(Math.max(...moved) - Math.min(...moved) < 0.05, `${where}: the shares differ: ${moved}`);
+        // Facing pages: an even page on the left, the odd one after it, the
+        // book's last page aside.
+        for (let left = 1; left + 2 < pages.length; left += 2) {
+          const where = `${shape}, ${font}, pages ${left + 3} and ${left + 4}`;
+          spreads += 1;
+          assert.ok(Math.abs(ends[left] - ends[left + 1]) < 0.05, `${where} end on lines ${ends[left] + 1} and ${ends[left + 1] + 1}`);
+          const air = [...breaks[left], ...breaks[left + 1]];
+          if (air.length > 1) assert.ok(Math.max(...air) - Math.min(...air) <= 1.05, `${where}: the air above their days runs from ${Math.min(...air)} to ${Math.max(...air)} lines`);
         }
-        const last = page.filter(bodySize).at(-1);
-        ends.push(lines({ y: top }, last));
-        breaks.push(air);
-      });
-      // Facing pages: an even page on the left, the odd one after it, the
-      // book's last page aside.
-      for (let left = 1; left + 2 < pages.length; left += 2) {
-        const where = `${font}, pages ${left + 3} and ${left + 4}`;
-        spreads += 1;
-        assert.ok(Math.abs(ends[left] - ends[left + 1]) < 0.05, `${where} end on lines ${ends[left] + 1} and ${ends[left + 1] + 1}`);
-        const air = [...breaks[left], ...breaks[left + 1]];
-        if (air.length > 1) assert.ok(Math.max(...air) - Math.min(...air) <= 1.05, `${where}: the air above their days runs from ${Math.min(...air)} to ${Math.max(...air)} lines`);
+        assert.ok(headings >= least, `${shape}, ${font}: ${headings} headings`);
       }
-      assert.ok(headings >= 15, `${font}: ${headings} headings`);
     }
     assert.ok(filled >= 1, 'no page shares what it spares');
-    assert.ok(spreads >= 6, `${spreads} spreads`);
+    assert.ok(spreads >= 12, `${spreads} spreads`);
   });
 
   test('a chapter\'s opening and its first day\'s heading keep the one blank line between them', (t) => {
