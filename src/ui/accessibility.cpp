@@ -2,6 +2,8 @@
 
 #include "card.h"
 #include "choiceaccessible.h"
+#include "pagedview.h"
+#include "pagedviewaccessible.h"
 #include "segmentedcontrol.h"
 #include "segmentedcontrolaccessible.h"
 
@@ -191,6 +193,8 @@ QAccessibleInterface *kitInterface(const QString &, QObject *object)
         return new ComboAccessible(box);
     if (auto *card = qobject_cast<Card *>(object))
         return new ChoiceAccessible(card, Accessibility::Kind::Choice);
+    if (auto *pages = dynamic_cast<PagedView *>(object); pages && object->isWidgetType())
+        return new PagedViewAccessible(static_cast<QWidget *>(object), pages);
     if (object->isWidgetType() && object->property(groupProperty).toBool())
         return new GroupAccessible(static_cast<QWidget *>(object));
     auto *button = qobject_cast<QAbstractButton *>(object);

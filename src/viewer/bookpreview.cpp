@@ -6,7 +6,6 @@
 #include "ui/style.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -14,60 +13,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The pages as a listener meets them: a document named "Book pages" that
-// says which pages show ("Pages 2–3 of 58") and, as its value, what they
-// say, day by day; its next and previous page actions turn the pages.
-class PreviewAccessible : public QAccessibleWidget
-{
-public:
-    explicit PreviewAccessible(BookPreview *preview)
-        : QAccessibleWidget(preview, QAccessible::Document)
-    { }
-
-    QString text(QAccessible::Text t) const override
-    {
-        switch (t) {
-        case QAccessible::Name:
-            return widget()->accessibleName().isEmpty() ? QStringLiteral("Book pages")
-                                                        : widget()->accessibleName();
-        case QAccessible::Description:
-            return preview()->pageLabel();
-        case QAccessible::Value:
-            return preview()->spokenText();
-        default:
-            return QAccessibleWidget::text(t);
-        }
-    }
-
-    QStringList actionNames() const override
-    {
-        return { QAccessibleActionInterface::nextPageAction(),
-            QAccessibleActionInterface::previousPageAction() };
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == QAccessibleActionInterface::nextPageAction())
-            preview()->nextRow();
-        else if (action == QAccessibleActionInterface::previousPageAction())
-            preview()->previousRow();
-    }
-
-private:
-    BookPreview *preview() const { return static_cast<BookPreview *>(widget()); }
-};
-
-QAccessibleInterface *previewInterface(const QString &, QObject *object)
-{
-    if (auto *preview = qobject_cast<BookPreview *>(object))
-        return new PreviewAccessible(preview);
-    return nullptr;
-}
-
-} // namespace
 
 namespace {
 
@@ -97,8 +42,7 @@ BookPreview::BookPreview(QWidget *parent)
     , m_renderer(new PageRenderer(this))
     , m_requests(new QTimer(this))
 {
-    static const bool heard = (QAccessible::installFactory(previewInterface), true);
-    Q_UNUSED(heard)
+    setAccessibleName(QStringLiteral("Book pages"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -3,6 +3,7 @@
 #include "pagecache.h"
 #include "paperlight.h"
 #include "spreadlayout.h"
+#include "ui/pagedview.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -26,7 +27,7 @@ class QTimer;
 // Each typesetting run writes a new PDF: a new path reloads, and the reader
 // stays where they were, on the same page index and at the same place on
 // it (the last page when the new book is shorter).
-class BookPreview : public QAbstractScrollArea
+class BookPreview : public QAbstractScrollArea, public PagedView
 {
     Q_OBJECT
 
@@ -70,18 +71,18 @@ public:
     // The pages shown by their numbers, with the document's page count:
     // "Page 1 of 157", "Pages 2–3 of 157"; the count alone ("157 pages")
     // on front pages that have no number; empty without pages.
-    QString pageLabel() const;
+    QString pageLabel() const override;
     // The first and last page index of the row shown; {-1, -1} without
     // pages.
     std::pair<int, int> shownPages() const;
     // Shows the row after or before the one shown.
-    void nextRow();
-    void previousRow();
+    void nextRow() override;
+    void previousRow() override;
     // What the pages shown say, for a listener who can't see them: given by
     // the view's owner, who knows the book, for the first and last page
     // index shown.
     void setSpokenText(std::function<QString(int first, int last)> text);
-    QString spokenText() const;
+    QString spokenText() const override;
     // Raises the page label above something the view's owner lays over
     // its bottom edge.
     void setBottomInset(int pixels);
