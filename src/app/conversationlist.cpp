@@ -7,13 +7,13 @@
 #include "ui/controlpainter.h"
 #include "ui/hairline.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/question.h"
 #include "ui/spinner.h"
 #include "ui/style.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -26,7 +26,6 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace {
 
@@ -233,9 +232,6 @@ class SidebarTree : public QTreeView
 public:
     using QTreeView::QTreeView;
 
-    // What Return on the current row does.
-    std::function<void(const QModelIndex &)> onReturn;
-
 protected:
     void drawRow(
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -285,17 +281,6 @@ protected:
                 scheduleDelayedItemsLayout();
         }
         return QTreeView::viewportEvent(event);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()
-            && onReturn) {
-            onReturn(currentIndex());
-            event->accept();
-            return;
-        }
-        QTreeView::keyPressEvent(event);
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -423,7 +408,12 @@ ConversationList::ConversationList(Library *library, SourceAdder *adder, QWidget
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_syncing = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, &ConversationList::afterReset);
     connect(m_view, &QTreeView::clicked, this, &ConversationList::clicked);
-    static_cast<SidebarTree *>(m_view)->onReturn = [this](const QModelIndex &index) { pressReturn(index); };
+    KeyboardFocus::onReturn(m_view, [this] {
+        if (!m_view->currentIndex().isValid())
+            return false;
+        pressReturn(m_view->currentIndex());
+        return true;
+    });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         if (!m_syncing)
             m_collapsed.remove(index.data(ConversationListModel::IdRole).toString());

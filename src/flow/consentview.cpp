@@ -7,6 +7,7 @@
 #include "ui/centredcolumn.h"
 #include "ui/checklabel.h"
 #include "ui/icons.h"
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 #include "ui/textwrap.h"
 
@@ -18,7 +19,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -191,14 +191,14 @@ QLayout *ConsentView::readRow()
     m_read->setEnabled(false);
     connect(m_read, &QPushButton::clicked, this, [this] { act(m_actions.agree); });
     // Return reads, window-wide, once the box is ticked.
-    for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
+    KeyboardFocus::onReturn(
+        this,
+        [this] {
             if (m_read->isEnabled() && m_read->isVisible())
                 m_read->click();
-        });
-    }
+            return true;
+        },
+        KeyboardFocus::ReturnReach::Window);
     auto *row = new QHBoxLayout;
     row->addWidget(m_read);
     row->addStretch(1);

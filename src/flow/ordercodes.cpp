@@ -1,10 +1,10 @@
 #include "ordercodes.h"
 
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -81,23 +81,14 @@ CodeRow::CodeRow(const QString &placeholder, QWidget *parent)
         m_apply->setEnabled(!code.isEmpty());
         emit codeEdited(code);
     });
-    // An empty field checks too: the answer is none and the old line goes.
-    m_field->installEventFilter(this);
-    connect(m_apply, &QPushButton::clicked, this, &CodeRow::checkRequested);
-}
-
-bool CodeRow::eventFilter(QObject *watched, QEvent *event)
-{
     // Return here is the code's, all of it: let through, it would go on to
-    // the sheet's default button and place the order.
-    if (watched == m_field && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            emit checkRequested();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // the sheet's default button and place the order. An empty field checks
+    // too: the answer is none and the old line goes.
+    KeyboardFocus::onReturn(m_field, [this] {
+        emit checkRequested();
+        return true;
+    });
+    connect(m_apply, &QPushButton::clicked, this, &CodeRow::checkRequested);
 }
 
 void CodeRow::setCode(const QString &code)

@@ -1,11 +1,11 @@
 #include "accessibility.h"
 
-#include "card.h"
 #include "choiceaccessible.h"
 #include "pagedview.h"
 #include "pagedviewaccessible.h"
 #include "segmentedcontrol.h"
 #include "segmentedcontrolaccessible.h"
+#include "toggleswitch.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -14,9 +14,11 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -37,7 +39,7 @@ public:
         if (t != QAccessible::Value)
             return QAccessibleWidget::text(t);
         for (const QAbstractButton *choice : widget()->findChildren<QAbstractButton *>()) {
-            if (choice->isChecked() && Accessibility::hasKind(choice))
+            if (choice->isChecked() && choice->property(kindProperty).isValid())
                 return choice->accessibleName().isEmpty() ? choice->text() : choice->accessibleName();
         }
         return {};
@@ -191,8 +193,6 @@ QAccessibleInterface *kitInterface(const QString &, QObject *object)
         return new SegmentedControlAccessible(control);
     if (auto *box = qobject_cast<QComboBox *>(object))
         return new ComboAccessible(box);
-    if (auto *card = qobject_cast<Card *>(object))
-        return new ChoiceAccessible(card, Accessibility::Kind::Choice);
     if (auto *pages = dynamic_cast<PagedView *>(object); pages && object->isWidgetType())
         return new PagedViewAccessible(static_cast<QWidget *>(object), pages);
     if (object->isWidgetType() && object->property(groupProperty).toBool())
@@ -236,9 +236,10 @@ void setGroup(QWidget *container)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(met));
 }
 
-bool hasKind(const QAbstractButton *button)
+bool isChoice(const QAbstractButton *button)
 {
-    return button->property(kindProperty).isValid();
+    return qobject_cast<const QCheckBox *>(button) || qobject_cast<const QRadioButton *>(button)
+        || qobject_cast<const ToggleSwitch *>(button) || button->property(kindProperty).isValid();
 }
 
 void nameFieldButton(QLineEdit *field, const QAction *action, const QString &name)

@@ -34,8 +34,10 @@ void setKind(QAbstractButton *button, Kind kind);
 // value.
 void setGroup(QWidget *container);
 
-// Whether the button was made to read as a kind: a choice, not an action.
-bool hasKind(const QAbstractButton *button);
+// Whether the button is a choice, not an action: a box, a radio button, a
+// switch, or a button made to read as a kind (a card, a swatch, a chip).
+// Space picks a choice; Return goes on to what the screen does with it.
+bool isChoice(const QAbstractButton *button);
 
 // Names the button a field draws for one of its actions (an icon at its
 // edge), which has no words of its own.

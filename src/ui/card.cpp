@@ -1,5 +1,6 @@
 #include "card.h"
 
+#include "accessibility.h"
 #include "focushalo.h"
 #include "style.h"
 
@@ -24,6 +25,8 @@ Card::Card(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     FocusHalo::follow(this, radius);
+    // One of a set, which one chosen: a choice to the keys and to a listener.
+    Accessibility::setKind(this, Accessibility::Kind::Choice);
 }
 
 void Card::setSelected(bool selected)

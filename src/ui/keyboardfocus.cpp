@@ -1,12 +1,9 @@
 #include "keyboardfocus.h"
 
 #include "accessibility.h"
-#include "card.h"
 #include "sidescroll.h"
-#include "toggleswitch.h"
 #include "windowtoolbar.h"
 
-#include <QCheckBox>
 #include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,8 +12,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -77,9 +74,7 @@ protected:
         // switch, a card, a swatch) answers Space alone, and Return goes on
         // to what the screen does with it.
         auto *button = qobject_cast<QAbstractButton *>(watched);
-        if (!button || !button->hasFocus() || qobject_cast<QCheckBox *>(button)
-            || qobject_cast<QRadioButton *>(button) || qobject_cast<Card *>(button)
-            || qobject_cast<ToggleSwitch *>(button) || Accessibility::hasKind(button)
+        if (!button || !button->hasFocus() || Accessibility::isChoice(button)
             || qobject_cast<QDialog *>(button->window()))
             return false;
         if (auto *push = qobject_cast<QPushButton *>(button);
@@ -88,9 +83,7 @@ protected:
         if (event->type() == QEvent::ShortcutOverride) {
             // Before a screen's own Return for the window: the key is the
             // focused button's.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-                && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (isReturn(event)) {
                 event->accept();
                 return true;
             }
@@ -100,6 +93,28 @@ protected:
     }
 };
 
+// What Return does within one widget, as its screen said.
+class ReturnAction : public QObject
+{
+public:
+    ReturnAction(QWidget *widget, std::function<bool()> action)
+        : QObject(widget)
+        , m_action(std::move(action))
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isReturn(event) || !m_action())
+            return false;
+        event->accept();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_action;
+};
+
 } // namespace
 
 QObject *applicationKeys(QObject *parent)
@@ -107,13 +122,31 @@ QObject *applicationKeys(QObject *parent)
     return new KeyRules(parent);
 }
 
+bool isReturn(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+void onReturn(QWidget *widget, std::function<bool()> action, ReturnReach reach)
+{
+    if (reach == ReturnReach::Window) {
+        for (const int key : { Qt::Key_Return, Qt::Key_Enter }) {
+            auto *shortcut = new QShortcut(QKeySequence(key), widget);
+            shortcut->setContext(Qt::WindowShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, widget, action);
+        }
+        return;
+    }
+    widget->installEventFilter(new ReturnAction(widget, std::move(action)));
+}
+
 bool pressedByReturn(QAbstractButton *button, QEvent *event)
 {
-    if (!button || event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        || (key->modifiers() & ~Qt::KeypadModifier))
+    if (!button || event->type() != QEvent::KeyPress || !isReturn(event))
         return false;
     if (!button->isEnabled())
         return true;

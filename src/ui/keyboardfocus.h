@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QAbstractButton;
 class QEvent;
 class QObject;
@@ -57,6 +59,24 @@ void passOn(QWidget *from, QWidget *to);
 // and a control that takes focus other than by a click is scrolled into
 // view.
 QObject *applicationKeys(QObject *parent);
+// Whether event is Return pressed: Return or Enter, without a modifier
+// (the keypad's aside).
+bool isReturn(const QEvent *event);
+
+// How far a screen's Return reaches.
+enum class ReturnReach {
+    // Return pressed on widget or inside it, not taken on the way (by a
+    // field or list that wants it, by a focused button).
+    Within,
+    // Return anywhere in widget's window while widget shows, before the
+    // focused control.
+    Window,
+};
+// The one way a screen says what Return does: action runs when Return is
+// pressed within reach of widget, and the key is taken when it says so (a
+// window-wide Return is always taken).
+void onReturn(QWidget *widget, std::function<bool()> action, ReturnReach reach = ReturnReach::Within);
+
 // The one rule of Return on a button: when event is Return or Enter
 // pressed on button without a modifier (the keypad's aside), clicks it if
 // it is enabled and says the key was taken.

@@ -36,6 +36,8 @@ Sheet::Sheet(QWidget *parent, int width, Escape escape)
     // The box lays out Cancel and Confirm as the desktop's style says.
     row->addWidget(m_buttons, 1);
     outer->addLayout(row);
+    // A sheet without a default button presses nothing on Return.
+    KeyboardFocus::onReturn(this, [this] { return !m_default; });
 }
 
 QPushButton *Sheet::addButton(const QString &text, Role role)
@@ -91,10 +93,6 @@ void Sheet::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
         && m_escape == Escape::Ignored) {
-        event->accept();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !m_default) {
         event->accept();
         return;
     }

@@ -5,11 +5,11 @@
 #include "searchdelegate.h"
 #include "searchmodel.h"
 #include "ui/contentunavailable.h"
+#include "ui/keyboardfocus.h"
 #include "ui/style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,7 +25,14 @@ class SearchResults::List : public QListView
 public:
     explicit List(SearchResults *results)
         : m_results(results)
-    { }
+    {
+        KeyboardFocus::onReturn(this, [this] {
+            if (!currentIndex().isValid())
+                return false;
+            m_results->go(m_results->m_model->row(currentIndex().row()).message);
+            return true;
+        });
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -41,16 +48,6 @@ protected:
         QListView::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && index.isValid())
             m_results->go(m_results->m_model->row(index.row()).message);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const QModelIndex index = currentIndex();
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && index.isValid()) {
-            m_results->go(m_results->m_model->row(index.row()).message);
-            return;
-        }
-        QListView::keyPressEvent(event);
     }
 
 private:

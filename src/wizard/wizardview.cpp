@@ -256,6 +256,13 @@ WizardView::WizardView(WizardModel *model, CanCancel canCancel, QWidget *parent)
     // Return in any of the steps' text fields, also those a step adds later,
     // is seen before it can travel up to the frame.
     qApp->installEventFilter(this);
+    // Return elsewhere is the default button's: Continue, or the last step's.
+    KeyboardFocus::onReturn(this, [this] {
+        QPushButton *button = defaultButton();
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+        return true;
+    });
     connect(m_model, &WizardModel::changed, this, &WizardView::refresh);
     showStep();
     refresh();
@@ -538,13 +545,6 @@ void WizardView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QPushButton *button = defaultButton();
-        if (button->isVisible() && button->isEnabled())
-            button->click();
-        event->accept();
-        return;
-    }
     QWidget::keyPressEvent(event);
 }
 
@@ -560,15 +560,12 @@ bool WizardView::eventFilter(QObject *watched, QEvent *event)
     // A text field that doesn't want Return lets it go up to its parents,
     // where it would press the wizard's default button: it stays with the
     // field instead.
-    if (event->type() == QEvent::KeyPress && isTextField(watched)
+    if (event->type() == QEvent::KeyPress && KeyboardFocus::isReturn(event) && isTextField(watched)
         && isAncestorOf(static_cast<QWidget *>(watched))) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            watched->event(event);
-            // Accepted, or the application hands it on to the parents.
-            event->accept();
-            return true;
-        }
+        watched->event(event);
+        // Accepted, or the application hands it on to the parents.
+        event->accept();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
