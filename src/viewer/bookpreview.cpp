@@ -23,16 +23,12 @@ constexpr int lineStep = 48;
 // Pages ahead are drawn while they fit in this share of the cache.
 constexpr qreal aheadShare = 0.75;
 
-bool isDark()
-{
-    return Style::appearance() == Color::Appearance::Dark;
-}
-
 // The desk the pages lie on: a step darker than the window in either
 // appearance, so it never passes for the panes beside it.
 QColor groundColor()
 {
-    return isDark() ? QColor(0x19, 0x19, 0x1b) : QColor(0xe3, 0xe3, 0xe6);
+    return Style::appearance() == Color::Appearance::Dark ? QColor(0x19, 0x19, 0x1b)
+                                                          : QColor(0xe3, 0xe3, 0xe6);
 }
 
 } // namespace
@@ -408,7 +404,7 @@ void BookPreview::paintEvent(QPaintEvent *)
         paintRow(painter, row, visible, complete);
     painter.restore();
     m_complete = complete && !isLoading();
-    paintLabel(painter);
+    m_pill.paint(painter, pageLabel(), viewport()->rect(), m_bottomInset, devicePixelRatioF());
     if (ringed)
         paintFocus(painter);
 }
@@ -471,41 +467,6 @@ void BookPreview::paintPage(QPainter &painter, int page, const QRect &visible, b
         const QPoint corner = PageCache::tileRect(key, size).topLeft();
         painter.drawImage(QPointF(rect.left() + corner.x() / ratio, rect.top() + corner.y() / ratio), tile);
     }
-}
-
-void BookPreview::paintLabel(QPainter &painter)
-{
-    const QString text = pageLabel();
-    if (text.isEmpty())
-        return;
-    // Drawn once per text: setting type on every frame of a scroll costs
-    // more than the pages themselves.
-    const qreal ratio = devicePixelRatioF();
-    if (text != m_labelText || !qFuzzyCompare(m_label.devicePixelRatio(), ratio)) {
-        m_labelText = text;
-        const QFont font = Style::font(Style::Text::Subheadline, Style::Weight::Medium);
-        const QFontMetrics metrics(font);
-        const QSize size(metrics.horizontalAdvance(text) + 20, metrics.height() + 8);
-        m_label = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_label.setDevicePixelRatio(ratio);
-        m_label.fill(Qt::transparent);
-        QPainter pill(&m_label);
-        pill.setRenderHint(QPainter::Antialiasing);
-        // Dark glass over light pages; on the dark desk a lighter one with
-        // an edge, or it sinks into the desk.
-        pill.setPen(isDark() ? QPen(QColor(255, 255, 255, 40), 1) : Qt::NoPen);
-        pill.setBrush(isDark() ? QColor(0x52, 0x52, 0x56, 240) : QColor(20, 20, 22, 170));
-        const QRectF shape(QPointF(0, 0), QSizeF(size));
-        const QRectF edge = shape.adjusted(0.5, 0.5, -0.5, -0.5);
-        pill.drawRoundedRect(edge, edge.height() / 2.0, edge.height() / 2.0);
-        pill.setFont(font);
-        pill.setPen(QColor(255, 255, 255, 235));
-        pill.drawText(shape, Qt::AlignCenter, text);
-    }
-    const QSizeF size = m_label.deviceIndependentSize();
-    painter.drawImage(QPointF(std::round((viewport()->width() - size.width()) / 2),
-                          viewport()->height() - size.height() - 14 - m_bottomInset),
-        m_label);
 }
 
 void BookPreview::resizeEvent(QResizeEvent *event)
@@ -606,7 +567,7 @@ void BookPreview::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         // The page count's pill is drawn in the appearance's colours.
-        m_labelText.clear();
+        m_pill.forget();
         update();
         viewport()->update();
     }

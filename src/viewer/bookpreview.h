@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagecache.h"
+#include "pagecountpill.h"
 #include "paperlight.h"
 #include "spreadlayout.h"
 #include "ui/pagedview.h"
@@ -139,7 +140,6 @@ private:
     void sendRequests();
     void paintRow(QPainter &painter, int row, const QRect &visible, bool &complete);
     void paintPage(QPainter &painter, int page, const QRect &visible, bool &complete);
-    void paintLabel(QPainter &painter);
 
     PageRenderer *m_renderer;
     PaperLight m_light;
@@ -161,6 +161,5 @@ private:
     bool m_scrolling = false;
     bool m_complete = false;
     int m_bottomInset = 0;
-    QString m_labelText;
-    QImage m_label;
+    PageCountPill m_pill;
 };
