@@ -2,6 +2,7 @@
 
 #include "pagerenderer.h"
 #include "paperlight.h"
+#include "tileplan.h"
 #include "ui/controlpainter.h"
 #include "ui/style.h"
 
@@ -316,57 +317,10 @@ void BookPreview::sendRequests()
 {
     if (isLoading() || m_layout.pageCount() == 0)
         return;
-    const qreal ratio = devicePixelRatioF();
-    const QRect visible = visibleArea();
-    QList<PageRenderer::Request> requests;
-    QSet<PageCache::Key> keep;
-    qint64 bytes = 0;
-
-    // Tiles of the pages under area, nearest the top first.
-    const auto want = [&](const QRect &area, bool ahead) {
-        if (area.isEmpty())
-            return;
-        const int last = m_layout.rowAt(area.bottom());
-        for (int row = m_layout.rowAt(area.top()); row <= last; ++row) {
-            for (int page = m_layout.firstPage(row); page <= m_layout.lastPage(row); ++page) {
-                const QRect rect = m_layout.pageRect(page);
-                const QRect part = area.intersected(rect).translated(-rect.topLeft());
-                if (part.isEmpty())
-                    continue;
-                const QSize size = rect.size() * ratio;
-                const QRect device(part.topLeft() * ratio, part.size() * ratio);
-                for (const PageCache::Key &key : PageCache::tilesOf(m_shown, page, size, device)) {
-                    if (keep.contains(key))
-                        continue;
-                    const qint64 cost = qint64(PageCache::tileRect(key, size).width())
-                        * PageCache::tileRect(key, size).height() * 4;
-                    if (ahead && bytes + cost > cacheCapacity * aheadShare)
-                        return;
-                    bytes += cost;
-                    keep.insert(key);
-                    if (!m_cache.contains(key))
-                        requests.append({ key, size });
-                }
-            }
-        }
-    };
-    want(visible, false);
-    // Ahead: the next row's top as paging would show it, the screen below,
-    // then the same above.
-    const int row = currentRow();
-    const auto topOf = [&](int r) {
-        const QRect rect = m_layout.rowRect(r);
-        return QRect(visible.left(), rect.top() - SpreadLayout::margin, visible.width(), visible.height());
-    };
-    if (row + 1 < m_layout.rowCount())
-        want(topOf(row + 1), true);
-    want(visible.translated(0, visible.height()), true);
-    if (row > 0)
-        want(topOf(row - 1), true);
-    want(visible.translated(0, -visible.height()), true);
-
-    m_keep = keep;
-    m_renderer->request(requests);
+    const TilePlan plan(m_layout, m_shown, visibleArea(), currentRow(), devicePixelRatioF(),
+        qint64(cacheCapacity * aheadShare));
+    m_keep = plan.wanted();
+    m_renderer->request(plan.missing(m_cache));
 }
 
 bool BookPreview::event(QEvent *event)
