@@ -1,19 +1,19 @@
 #include "appstyle.h"
 
+#include "calendarlook.h"
 #include "controlmetrics.h"
 #include "controlpainter.h"
 #include "controlparts.h"
 #include "icons.h"
 #include "keyboardfocus.h"
 #include "style.h"
-#include "textwrap.h"
+#include "tooltips.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
-#include <QHelpEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,10 +21,8 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QToolTip>
 #include <optional>
 
 using ControlMetrics::fieldInset;
@@ -70,33 +68,6 @@ int arrowOf(QStyle::PrimitiveElement element)
         return Qt::DownArrow;
     }
 }
-
-// Qt sets a plain tool tip on one line however long it is; a tip wider
-// than this is broken into balanced lines, about fifty characters at most.
-constexpr int tipWidth = 320;
-
-class TipWrapper : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
-            return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        const QString tip = widget->toolTip();
-        if (tip.isEmpty() || Qt::mightBeRichText(tip))
-            return false;
-        const QString lines = TextWrap::broken(tip, QToolTip::font(), tipWidth, TextWrap::Lines::Balanced);
-        if (lines == tip)
-            return false;
-        const auto *help = static_cast<QHelpEvent *>(event);
-        QToolTip::showText(help->globalPos(), lines, widget, QRect(), widget->toolTipDuration());
-        return true;
-    }
-};
 
 } // namespace
 
@@ -474,7 +445,7 @@ void AppStyle::polish(QWidget *widget)
         || qobject_cast<QAbstractButton *>(widget))
         widget->setAttribute(Qt::WA_Hover);
     if (auto *calendar = qobject_cast<QCalendarWidget *>(widget))
-        polishCalendar(calendar);
+        CalendarLook::calm(calendar);
     if (widget->inherits("QCalendarPopup")) {
         // A date field's calendar opens in a bare window: it gets the
         // outline of the app's other popups.
@@ -488,7 +459,7 @@ void AppStyle::polish(QApplication *application)
 {
     QProxyStyle::polish(application);
     if (!m_tipWrapper) {
-        m_tipWrapper = new TipWrapper(this);
+        m_tipWrapper = ToolTips::wrapper(this);
         application->installEventFilter(m_tipWrapper);
     }
     if (!m_returnPresses) {
@@ -510,28 +481,6 @@ void AppStyle::unpolish(QApplication *application)
         m_returnPresses = nullptr;
     }
     QProxyStyle::unpolish(application);
-}
-
-void AppStyle::polishCalendar(QCalendarWidget *calendar)
-{
-    // Qt's calendar heads itself with a bar in the selection colour and
-    // marks weekends red; the desktop's calendars are calm, one colour,
-    // with the chosen day as the one highlight.
-    const QTextCharFormat plain;
-    calendar->setWeekdayTextFormat(Qt::Saturday, plain);
-    calendar->setWeekdayTextFormat(Qt::Sunday, plain);
-    QTextCharFormat header;
-    header.setForeground(Style::color(Style::Tone::Secondary, calendar->palette()));
-    calendar->setHeaderTextFormat(header);
-    if (auto *bar = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {
-        bar->setBackgroundRole(QPalette::Base);
-        // The month and year buttons write in the selection's text colour
-        // while they rest.
-        QPalette palette = bar->palette();
-        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::ButtonText));
-        bar->setPalette(palette);
-        bar->setContentsMargins(4, 4, 4, 2);
-    }
 }
 
 void AppStyle::unpolish(QWidget *widget)

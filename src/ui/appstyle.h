@@ -3,7 +3,6 @@
 #include <QProxyStyle>
 
 class QApplication;
-class QCalendarWidget;
 
 // Every standard control in the app's one look, over Fusion: rounded bezel
 // buttons and framed fields as the desktop's own, drop-down menus and date
@@ -49,8 +48,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void polishCalendar(QCalendarWidget *calendar);
-
     // Wraps a long plain tool tip into a few balanced lines, as the
     // desktop's own tool tips do, instead of one line across the screen.
     QObject *m_tipWrapper = nullptr;
