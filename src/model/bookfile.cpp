@@ -43,10 +43,9 @@ BookFile::Message BookFile::Message::fromJson(const QJsonObject &object)
     message.text = optionalString(object, "text");
     message.media = optionalStringList(object, "media");
     message.photos = optionalStringList(object, "photos");
-    // Written afresh from the text each time (wordBreaks); read only to
-    // refuse a mistyped one.
-    if (const std::optional<QJsonArray> breaks = optionalArray(object, "breaks"))
-        within("breaks", [&] { return mapArray(*breaks, toInt); });
+    // Written afresh from the text each time (Text::wordBreaks); read only
+    // to refuse a mistyped one.
+    optionalIntList(object, "breaks");
     return message;
 }
 
@@ -56,13 +55,8 @@ QJsonObject BookFile::Message::toJson() const
         { QStringLiteral("from"), from } };
     insertOptional(object, QStringLiteral("who"), who);
     insertOptional(object, QStringLiteral("text"), text);
-    if (text) {
-        QJsonArray breaks;
-        for (const int at : Text::wordBreaks(*text))
-            breaks.append(at);
-        if (!breaks.isEmpty())
-            object.insert(QStringLiteral("breaks"), breaks);
-    }
+    if (text)
+        insertNonEmpty(object, QStringLiteral("breaks"), Text::wordBreaks(*text));
     insertOptional(object, QStringLiteral("media"), media);
     insertOptional(object, QStringLiteral("photos"), photos);
     return object;

@@ -161,12 +161,22 @@ TEST(BookFile, WordBreaksAreWrittenAfreshFromTheTextAndSurviveARoundTrip)
         const QJsonObject back = written.value("messages").toArray().first().toObject();
         EXPECT_EQ(back.value("breaks"), c.written) << c.text;
         EXPECT_EQ(BookFile::fromJson(written).toJson(), written) << c.text;
+
+        // The same for the user's text of a message.
+        document = minimal();
+        document.insert("edits", QJsonObject { { "text", QJsonObject { { "m1", QString::fromUtf8(c.text) } } } });
+        const QJsonObject edits = BookFile::fromJson(document).toJson().value("edits").toObject();
+        EXPECT_EQ(edits.value("breaks").toObject().value("m1"), c.written) << c.text;
+        EXPECT_EQ(edits.contains("breaks"), !c.written.isUndefined()) << c.text;
     }
     for (const QJsonValue &mistyped : { QJsonValue("18"), QJsonValue(QJsonArray { "18" }) }) {
         QJsonObject document = minimal();
         QJsonObject message = document.value("messages").toArray().first().toObject();
         message.insert("breaks", mistyped);
         document.insert("messages", QJsonArray { message });
+        EXPECT_THROW(BookFile::fromJson(document), JsonError);
+        document = minimal();
+        document.insert("edits", QJsonObject { { "breaks", QJsonObject { { "m1", mistyped } } } });
         EXPECT_THROW(BookFile::fromJson(document), JsonError);
     }
 }

@@ -181,7 +181,10 @@ test('a Thai message breaks its lines only between the words of ICU\'s dictionar
         messages: messages([
           ['2024-03-09 09:00', SAM, said, { breaks: wordBreaks(said) }],
           ['2024-03-09 09:10', SAM, said, { breaks: wordBreaks(said) }],
+          ['2024-03-09 09:20', SAM, 'x'],
         ]),
+        // The user's text of a message, with its own breaks.
+        edits: { text: { m3: said }, breaks: { m3: wordBreaks(said) } },
         design: design({ font, layout, chapters: 'none' }),
       })));
       // Each line's Thai starts and ends where a word does.
