@@ -1,7 +1,8 @@
 // templates/novel/book.typ and the ebook's description on a chat written in
 // one language, for each of the scripts readers write it in: which way a
 // message without letters of its own runs, the front matter's direction,
-// screen names, names set apart from their messages, and capitals.
+// screen names, names set apart from their messages, capitals, and where
+// the lines of scripts without spaces between words break.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
