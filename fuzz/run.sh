@@ -53,6 +53,15 @@ QUORVEL_STAGE="$build/stage" node "$here/../tests/tools/typst/templates-fuzz.mjs
 templates_status=$?
 
 failed=0
+# One row of the summary; a status other than 0 fails the run.
+row() {
+  local result=ok
+  if [ "$2" != 0 ]; then
+    result="FAILED (see $5)"
+    failed=1
+  fi
+  printf '%-16s %10s %12s  %s\n' "$1" "$3" "$4" "$result"
+}
 printf '%-16s %10s %12s  %s\n' target "execs/s" executions result
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"
@@ -60,22 +69,10 @@ for target in "${targets[@]}"; do
   status="$(cat "$dir/logs/$name.status" 2>/dev/null || echo 1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-  if [ "$status" = 0 ]; then
-    result=ok
-  else
-    result="FAILED (see $log)"
-    failed=1
-  fi
-  printf '%-16s %10s %12s  %s\n' "$name" "${rate:-?}" "${runs:-?}" "$result"
+  row "$name" "$status" "${rate:-?}" "${runs:-?}" "$log"
 done
 books="$(sed -n 's/^templates: \([0-9]*\) books.*/\1/p' "$templates_log")"
-if [ "$templates_status" = 0 ]; then
-  result=ok
-else
-  result="FAILED (see $templates_log)"
-  failed=1
-fi
-printf '%-16s %10s %12s  %s\n' templates "" "${books:-?} books" "$result"
+row templates "$templates_status" "" "${books:-?} books" "$templates_log"
 
 if [ "$failed" -ne 0 ]; then
   for target in "${targets[@]}"; do

@@ -43,8 +43,13 @@ export function typst(args, options = {}) {
 /** Runs typst without waiting, for runs side by side. */
 export function typstAsync(args, options = {}) {
   const [command, ...pre] = typstCommand;
+  return runAsync(command, [...pre, ...args], options);
+}
+
+/** Runs a command without waiting: { status, signal, stdout, stderr }. */
+export function runAsync(command, args, options = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(command, [...pre, ...args], { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(command, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
     let stderr = '';
     child.stdout.on('data', (d) => (stdout += d));

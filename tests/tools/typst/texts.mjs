@@ -10,8 +10,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { spawn } from 'node:child_process';
-import { typstAsync, bookArguments, templatesDir, ebookTemplate, emojiFont, pdfPages, solidPng, EBOOK_EXPRESSION, LAYOUT_EXPRESSION } from './support.mjs';
+import { typstAsync, runAsync, bookArguments, templatesDir, ebookTemplate, emojiFont, pdfPages, solidPng, EBOOK_EXPRESSION, LAYOUT_EXPRESSION } from './support.mjs';
 
 // --- Pieces ---------------------------------------------------------------
 
@@ -254,19 +253,6 @@ export function bookOfOne({ where, text, look }, picture) {
 
 const coreTool = () => path.join(process.env.QUORVEL_STAGE ?? '', 'libexec/quorvel/brimlow-core');
 
-/** Runs a command: { status, signal, stdout, stderr }. */
-function runTool(command, args) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(command, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-    let stdout = '';
-    let stderr = '';
-    child.stdout.on('data', (d) => (stdout += d));
-    child.stderr.on('data', (d) => (stderr += d));
-    child.on('error', reject);
-    child.on('close', (status, signal) => resolve({ status, signal, stdout, stderr }));
-  });
-}
-
 /** A run's failure as one line for a report: the first error, or the panic. */
 function failureLine(run) {
   const lines = run.stderr.split('\n');
@@ -328,7 +314,7 @@ export async function typesetEverything(file, dir, emoji, limit) {
     step('ebook', () => typstAsync(['eval', ...bookArguments(file), EBOOK_EXPRESSION, '--in', ebookTemplate])).then(async (run) => {
       if (!run) return;
       fs.writeFileSync(resolvedFile, run.stdout);
-      await step('ebook', () => runTool(coreTool(), ['ebook', '--resolved', resolvedFile, '--id', 'chat', '--out', path.join(dir, 'book.epub')]));
+      await step('ebook', () => runAsync(coreTool(), ['ebook', '--resolved', resolvedFile, '--id', 'chat', '--out', path.join(dir, 'book.epub')]));
     }),
   ]);
   return failures;
