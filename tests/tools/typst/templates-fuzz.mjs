@@ -5,8 +5,8 @@
 //   templates-fuzz.mjs fuzz SECONDS JOBS REGRESSIONS FINDINGS
 //     typesets books of fresh seeds (texts.mjs) for SECONDS, JOBS runs at a
 //     time; each failing book's seed and shortest failing texts are reported,
-//     each text is kept in REGRESSIONS and the whole book in FINDINGS, and
-//     the run fails.
+//     each text is kept in REGRESSIONS (the whole book, where no text fails
+//     alone) and the whole book in FINDINGS, and the run fails.
 //   templates-fuzz.mjs replay REGRESSIONS
 //     typesets every kept text in the book of one text it failed in, every
 //     way; fails when any still fails.
@@ -24,11 +24,15 @@ function drawnLook(seed) {
   return lookOf(random(seed ^ 0x5eed).int(12 * COVERS.length * 4));
 }
 
-/** A kept text as a file: ASCII JSON, every other character escaped. */
+/**
+ * A kept text as a file: ASCII JSON, every other character escaped. Texts
+ * that fail only together are kept with their whole book.
+ */
 function keep(folder, one) {
-  const json = JSON.stringify({ where: one.where, text: one.text, look: one.look }, null, 2)
+  const kept = one.book ? { book: one.book, look: one.look } : { where: one.where, text: one.text, look: one.look };
+  const json = JSON.stringify(kept, null, 2)
     .replace(/[\u007f-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
-  const name = `${one.where}-${crypto.createHash('sha256').update(json).digest('hex').slice(0, 12)}.json`;
+  const name = `${one.where ?? 'book'}-${crypto.createHash('sha256').update(json).digest('hex').slice(0, 12)}.json`;
   fs.mkdirSync(folder, { recursive: true });
   fs.writeFileSync(path.join(folder, name), `${json}\n`);
   return path.join(folder, name);
@@ -52,7 +56,8 @@ async function fuzz(seconds, jobs, regressions, findings) {
     console.log(`\n${describe(failure)}`);
     fs.mkdirSync(findings, { recursive: true });
     fs.writeFileSync(path.join(findings, `seed-${failure.seed}.json`), JSON.stringify(failure.book));
-    for (const one of failure.found) console.log(`  kept in ${keep(regressions, one)}`);
+    const kept = failure.found.length > 0 ? failure.found : [{ book: failure.book, look: failure.look }];
+    for (const one of kept) console.log(`  kept in ${keep(regressions, one)}`);
   }
   if (failed.length > 0) {
     console.log(`\n(mend the templates: ctest replays every text kept in ${regressions}; the whole books are in ${findings})`);
@@ -72,7 +77,8 @@ async function replay(regressions) {
     }));
     for (const { file, one, failures } of results) {
       const verdict = failures.length === 0 ? 'ok' : 'FAILED';
-      console.log(`${verdict}  ${file}: the ${one.where} ${spelled(one.text)} (${lookLine(one.look)})`);
+      const what = one.book ? 'the book' : `the ${one.where} ${spelled(one.text)}`;
+      console.log(`${verdict}  ${file}: ${what} (${lookLine(one.look)})`);
       for (const f of failures) console.log(`    ${f.step}: ${f.line}`);
     }
     console.log(`${results.length} texts replayed`);

@@ -99,10 +99,10 @@ const COLOURS = ['oxblood', 'navy', 'forest', 'plum', 'sky', 'sand', 'ink'];
 const CUSTOM_FACES = ['pagella', 'garamond', 'libertinus', 'modern', 'mono'];
 
 /**
- * The look of book number `index` of a run: the first twelve go through
+ * The look of book number `index` of a run: each twelve books go through
  * every face in both layouts with and without the receipt, the designs of
- * the cover go round, and one book in four is made without a colour emoji
- * face, as on a computer that has none.
+ * the cover go round, and every fourth twelve is made without a colour
+ * emoji face, as on a computer that has none.
  */
 export function lookOf(index) {
   return {
@@ -110,7 +110,7 @@ export function lookOf(index) {
     layout: LAYOUTS[Math.floor(index / 3) % 2],
     receipt: Math.floor(index / 6) % 2 === 0,
     cover: COVERS[index % COVERS.length],
-    emoji: index % 4 !== 3,
+    emoji: Math.floor(index / 12) % 4 !== 3,
   };
 }
 
@@ -177,6 +177,15 @@ export function randomBook(seed, look, picture) {
   if (r.chance(0.2)) edits.inserts = [{ before: `m${r.int(count)}`, kind: 'page', text: pieces(r, 1 + r.int(20)) }];
   if (r.chance(0.2)) edits.words = [r.pick(WORDS)];
   if (r.chance(0.2)) edits.emphasis = [{ id: `m${r.int(count)}` }];
+  // A phrase in bold: any stretch of a message, even one that parts a
+  // letter from its marks.
+  const marked = messages[r.int(count)];
+  if (marked.text && r.chance(0.3)) {
+    const points = [...marked.text];
+    const start = r.int(points.length);
+    const phrase = points.slice(start, start + 1 + r.int(points.length - start)).join('');
+    edits.emphasis = [...(edits.emphasis ?? []), { id: marked.id, phrase }];
+  }
   const book = {
     format: 1,
     style: 'novel',
@@ -314,7 +323,7 @@ export async function typesetEverything(file, dir, emoji, limit) {
     step('ebook', () => typstAsync(['eval', ...bookArguments(file), EBOOK_EXPRESSION, '--in', ebookTemplate])).then(async (run) => {
       if (!run) return;
       fs.writeFileSync(resolvedFile, run.stdout);
-      await step('ebook', () => runAsync(coreTool(), ['ebook', '--resolved', resolvedFile, '--id', 'chat', '--out', path.join(dir, 'book.epub')]));
+      await step('epub', () => runAsync(coreTool(), ['ebook', '--resolved', resolvedFile, '--id', 'chat', '--out', path.join(dir, 'book.epub')]));
     }),
   ]);
   return failures;
@@ -413,7 +422,8 @@ export async function typesetSeeds(seeds, { jobs, onBook = () => {} }) {
 /**
  * Whether a book of one text fails: its failures, none when it is made.
  *
- * - one: { where, text, look } (bookOfOne).
+ * - one: { where, text, look } (bookOfOne), or { book, look } for texts
+ *   that fail only together, in the book document given.
  * - dir (str): a folder for its files.
  * - work: the run's workFolder.
  * - limit (function): the pool the runs go through.
@@ -422,7 +432,7 @@ export async function failuresOfOne(one, dir, work, limit) {
   const folder = fs.mkdtempSync(path.join(dir, 'one-'));
   try {
     const file = path.join(folder, 'book.json');
-    fs.writeFileSync(file, JSON.stringify(bookOfOne(one, work.picture)));
+    fs.writeFileSync(file, JSON.stringify(one.book ?? bookOfOne(one, work.picture)));
     return await typesetEverything(file, folder, one.look.emoji ? work.emoji : undefined, limit);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });

@@ -12,9 +12,9 @@ import { spawnSync } from 'node:child_process';
 import { typst, tempDir, write, emojiDir, fontDir, templatesDir } from './support.mjs';
 import { typesetSeeds, lookOf, describe, COVERS } from './texts.mjs';
 
-// Books of seeds 0 to 95: every face, layout and receipt eight times over,
-// every cover design at least eight times. About a minute of four runs at
-// a time.
+// Books of seeds 0 to 95 (lookOf): every face, layout and receipt eight
+// times over, twice of them without a colour emoji face, and every cover
+// design at least eight times. Under a minute, half the cores at a time.
 const BOOKS = 96;
 const jobs = Math.max(2, Math.floor(os.availableParallelism() / 2));
 
