@@ -4,6 +4,10 @@
 # regressions. A crash, a hang of 10 s or more, or more than 2 GB of memory
 # fails the run; the input that did it is kept under BUILD/fuzz/findings.
 # What a target learns stays in BUILD/fuzz/corpus for the next run.
+# Then the templates' fuzzer typesets books of random texts of fresh seeds
+# for SECONDS, JOBS runs at a time, on the build's staged tree: a book that
+# fails fails the run, and its shortest failing texts are kept in
+# fuzz/regressions/templates/, which ctest replays.
 set -uo pipefail
 
 build="${1:?usage: fuzz/run.sh BUILD [SECONDS] [JOBS]}"
@@ -42,7 +46,22 @@ export dir seconds here
 rm -f "$dir"/logs/*.status
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
 
+# The templates' fuzzer: Node, on the staged typst, templates and tools.
+templates_log="$dir/logs/templates.log"
+QUORVEL_STAGE="$build/stage" node "$here/../tests/tools/typst/templates-fuzz.mjs" fuzz "$seconds" "$jobs" \
+  "$here/regressions/templates" "$dir/findings/templates" >"$templates_log" 2>&1
+templates_status=$?
+
 failed=0
+# One row of the summary; a status other than 0 fails the run.
+row() {
+  local result=ok
+  if [ "$2" != 0 ]; then
+    result="FAILED (see $5)"
+    failed=1
+  fi
+  printf '%-16s %10s %12s  %s\n' "$1" "$3" "$4" "$result"
+}
 printf '%-16s %10s %12s  %s\n' target "execs/s" executions result
 for target in "${targets[@]}"; do
   name="${target#fuzz_}"
@@ -50,14 +69,10 @@ for target in "${targets[@]}"; do
   status="$(cat "$dir/logs/$name.status" 2>/dev/null || echo 1)"
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
-  if [ "$status" = 0 ]; then
-    result=ok
-  else
-    result="FAILED (see $log)"
-    failed=1
-  fi
-  printf '%-16s %10s %12s  %s\n' "$name" "${rate:-?}" "${runs:-?}" "$result"
+  row "$name" "$status" "${rate:-?}" "${runs:-?}" "$log"
 done
+books="$(sed -n 's/^templates: \([0-9]*\) books.*/\1/p' "$templates_log")"
+row templates "$templates_status" "" "${books:-?} books" "$templates_log"
 
 if [ "$failed" -ne 0 ]; then
   for target in "${targets[@]}"; do
@@ -69,5 +84,10 @@ if [ "$failed" -ne 0 ]; then
     echo "== its input: $(ls "$dir/findings/$name" 2>/dev/null | tr '\n' ' ')"
     echo "   (mend the reader, then keep the input in fuzz/regressions/$name/)"
   done
+  if [ "$templates_status" != 0 ]; then
+    echo
+    echo "== templates: its report"
+    tail -n 80 "$templates_log"
+  fi
   exit 1
 fi

@@ -1,6 +1,7 @@
 #include "bookfile.h"
 
 #include "json.h"
+#include "text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +43,9 @@ BookFile::Message BookFile::Message::fromJson(const QJsonObject &object)
     message.text = optionalString(object, "text");
     message.media = optionalStringList(object, "media");
     message.photos = optionalStringList(object, "photos");
+    // Written afresh from the text each time (Text::wordBreaks); read only
+    // to refuse a mistyped one.
+    optionalIntList(object, "breaks");
     return message;
 }
 
@@ -51,6 +55,8 @@ QJsonObject BookFile::Message::toJson() const
         { QStringLiteral("from"), from } };
     insertOptional(object, QStringLiteral("who"), who);
     insertOptional(object, QStringLiteral("text"), text);
+    if (text)
+        insertNonEmpty(object, QStringLiteral("breaks"), Text::wordBreaks(*text));
     insertOptional(object, QStringLiteral("media"), media);
     insertOptional(object, QStringLiteral("photos"), photos);
     return object;

@@ -1,6 +1,7 @@
 #include "edits.h"
 
 #include "json.h"
+#include "text.h"
 
 #include <QJsonArray>
 
@@ -79,6 +80,20 @@ std::optional<QMap<QString, QString>> readTexts(const QJsonObject &object)
     });
 }
 
+// The word breaks of the replacement texts (Text::wordBreaks), by message
+// id: written afresh from the texts each time, read only to refuse
+// mistyped ones.
+void readBreaks(const QJsonObject &object)
+{
+    const std::optional<QJsonObject> breaks = optionalObject(object, "breaks");
+    if (!breaks)
+        return;
+    within("breaks", [&] {
+        for (auto it = breaks->begin(); it != breaks->end(); ++it)
+            within(it.key(), [&] { return mapArray(toArray(it.value()), toInt); });
+    });
+}
+
 } // namespace
 
 Edits Edits::fromJson(const QJsonObject &object)
@@ -87,6 +102,7 @@ Edits Edits::fromJson(const QJsonObject &object)
     edits.range = optionalRecord(object, "range", DayRange::fromJson);
     edits.hidden = optionalStringList(object, "hidden");
     edits.text = readTexts(object);
+    readBreaks(object);
     edits.emphasis = optionalRecords(object, "emphasis", Emphasis::fromJson);
     edits.words = optionalStringList(object, "words");
     edits.chapters = optionalRecords(object, "chapters", ChapterBreak::fromJson);
@@ -103,9 +119,14 @@ QJsonObject Edits::toJson() const
     insertOptional(object, QStringLiteral("hidden"), hidden);
     if (text) {
         QJsonObject texts;
-        for (auto it = text->begin(); it != text->end(); ++it)
+        QJsonObject breaks;
+        for (auto it = text->begin(); it != text->end(); ++it) {
             texts.insert(it.key(), it.value());
+            insertNonEmpty(breaks, it.key(), Text::wordBreaks(it.value()));
+        }
         object.insert(QStringLiteral("text"), texts);
+        if (!breaks.isEmpty())
+            object.insert(QStringLiteral("breaks"), breaks);
     }
     if (emphasis)
         object.insert(QStringLiteral("emphasis"), arrayOf(*emphasis));

@@ -277,6 +277,11 @@ std::optional<QStringList> optionalStringList(const QJsonObject &object, QAnyStr
     return readOptional(object, key, toStringList);
 }
 
+std::optional<QList<int>> optionalIntList(const QJsonObject &object, QAnyStringView key)
+{
+    return readOptional(object, key, [](const QJsonValue &value) { return mapArray(toArray(value), toInt); });
+}
+
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<QString> &value)
 {
     if (value)
@@ -293,6 +298,16 @@ void insertOptional(QJsonObject &object, const QString &key, const std::optional
 {
     if (value)
         object.insert(key, QJsonArray::fromStringList(*value));
+}
+
+void insertNonEmpty(QJsonObject &object, const QString &key, const QList<int> &numbers)
+{
+    if (numbers.isEmpty())
+        return;
+    QJsonArray array;
+    for (const int number : numbers)
+        array.append(number);
+    object.insert(key, array);
 }
 
 } // namespace Json

@@ -67,6 +67,7 @@ QJsonArray requiredArray(const QJsonObject &object, QAnyStringView key);
 std::optional<QJsonArray> optionalArray(const QJsonObject &object, QAnyStringView key);
 QStringList requiredStringList(const QJsonObject &object, QAnyStringView key);
 std::optional<QStringList> optionalStringList(const QJsonObject &object, QAnyStringView key);
+std::optional<QList<int>> optionalIntList(const QJsonObject &object, QAnyStringView key);
 
 // Runs read(), reporting a JsonError as lying under segment.
 template<typename Read> auto within(QAnyStringView segment, Read &&read) -> decltype(read())
@@ -136,6 +137,8 @@ auto optionalRecords(const QJsonObject &object, QAnyStringView key, Read &&read)
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<QString> &value);
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<bool> &value);
 void insertOptional(QJsonObject &object, const QString &key, const std::optional<QStringList> &value);
+// Numbers, left out when there are none.
+void insertNonEmpty(QJsonObject &object, const QString &key, const QList<int> &numbers);
 
 template<typename Record> QJsonArray arrayOf(const QList<Record> &records)
 {

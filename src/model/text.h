@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -22,5 +23,10 @@ bool hasLetter(QStringView text);
 // right-to-left letter or is isolated already. Every sentence the app
 // composes around a name or a quoted message puts it in through this.
 QString isolated(const QString &text);
+// Where a line may break between two words inside a run of a script
+// written without spaces between its words (Thai, Lao, Khmer, Myanmar), by
+// ICU's dictionary of its words: offsets in bytes of the text's UTF-8, as
+// the templates slice it, rising. Empty when the text holds no such run.
+QList<int> wordBreaks(QStringView text);
 
 } // namespace Text

@@ -135,6 +135,52 @@ TEST(BookFile, NullTextReadsAbsentAndIsNotWrittenBack)
     EXPECT_FALSE(book.toJson().value("messages").toArray().first().toObject().contains("text"));
 }
 
+TEST(BookFile, WordBreaksAreWrittenAfreshFromTheTextAndSurviveARoundTrip)
+{
+    // A text, the breaks a document held for it, and those written back:
+    // where ICU's dictionary parts two Thai words, in bytes of the UTF-8.
+    const struct {
+        const char *text;
+        QJsonValue held;
+        QJsonValue written;
+    } cases[] = {
+        { "รสชาติอาหาร", QJsonValue::Undefined, QJsonArray { 18 } },
+        { "ok รสชาติอาหาร ?", QJsonArray { 21 }, QJsonArray { 21 } },
+        { "รสชาติอาหาร", QJsonArray { 3, 9 }, QJsonArray { 18 } },
+        { "hi there", QJsonArray { 2 }, QJsonValue::Undefined },
+        { "ไป", QJsonValue::Undefined, QJsonValue::Undefined },
+    };
+    for (const auto &c : cases) {
+        QJsonObject message { { "id", "m1" }, { "at", "2024-03-05T10:00:00" }, { "from", "p1" },
+            { "text", QString::fromUtf8(c.text) } };
+        if (!c.held.isUndefined())
+            message.insert("breaks", c.held);
+        QJsonObject document = minimal();
+        document.insert("messages", QJsonArray { message });
+        const QJsonObject written = BookFile::fromJson(document).toJson();
+        const QJsonObject back = written.value("messages").toArray().first().toObject();
+        EXPECT_EQ(back.value("breaks"), c.written) << c.text;
+        EXPECT_EQ(BookFile::fromJson(written).toJson(), written) << c.text;
+
+        // The same for the user's text of a message.
+        document = minimal();
+        document.insert("edits", QJsonObject { { "text", QJsonObject { { "m1", QString::fromUtf8(c.text) } } } });
+        const QJsonObject edits = BookFile::fromJson(document).toJson().value("edits").toObject();
+        EXPECT_EQ(edits.value("breaks").toObject().value("m1"), c.written) << c.text;
+        EXPECT_EQ(edits.contains("breaks"), !c.written.isUndefined()) << c.text;
+    }
+    for (const QJsonValue &mistyped : { QJsonValue("18"), QJsonValue(QJsonArray { "18" }) }) {
+        QJsonObject document = minimal();
+        QJsonObject message = document.value("messages").toArray().first().toObject();
+        message.insert("breaks", mistyped);
+        document.insert("messages", QJsonArray { message });
+        EXPECT_THROW(BookFile::fromJson(document), JsonError);
+        document = minimal();
+        document.insert("edits", QJsonObject { { "breaks", QJsonObject { { "m1", mistyped } } } });
+        EXPECT_THROW(BookFile::fromJson(document), JsonError);
+    }
+}
+
 TEST(BookFile, EveryFieldSurvivesARoundTripAndUnknownKeysAreDropped)
 {
     const QJsonObject document = QJsonDocument::fromJson(R"({

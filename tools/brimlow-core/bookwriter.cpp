@@ -1,6 +1,7 @@
 #include "bookwriter.h"
 
 #include "model/jsonwriter.h"
+#include "model/text.h"
 #include "mediakind.h"
 
 namespace Brimlow {
@@ -96,6 +97,13 @@ bool BookWriter::write(QIODevice *device) const
         json.member("who", from);
         if (!message.text.isEmpty())
             json.member("text", message.text);
+        if (const QList<int> breaks = Text::wordBreaks(message.text); !breaks.isEmpty()) {
+            json.key("breaks");
+            json.beginArray();
+            for (const int at : breaks)
+                json.value(qint64(at));
+            json.endArray();
+        }
         if (!message.attachments.isEmpty()) {
             QStringList media;
             QStringList photos;

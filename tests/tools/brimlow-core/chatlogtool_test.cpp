@@ -1,5 +1,6 @@
 // Chat exports through the staged executable, as the app runs it.
 #include "chatexports.h"
+#include "model/bookfile.h"
 #include "printers.h"
 #include "toolrunner.h"
 
@@ -109,6 +110,23 @@ TEST(ChatLogTool, SaysNothingOfWhoAChatIsWithWhereTheExportDoesnt)
     const QString file = dir.filePath(QStringLiteral("WhatsApp Chat with Sam.txt"));
     ChatExports::writeFile(file, "3/5/24, 9:14 PM - Sam: hey\n3/5/24, 9:15 PM - Robin: on my way\n");
     EXPECT_FALSE(onlyChat(file).contains("them"));
+}
+
+// The tool writes where a Thai message's words part, as the app writes
+// them when it saves the book.
+TEST(ChatLogTool, WritesTheWordBreaksOfAThaiMessageAsTheAppDoes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("WhatsApp Chat with Sam.txt"));
+    ChatExports::writeFile(file, "3/5/24, 9:14 PM - Sam: ok รสชาติอาหาร ?\n3/5/24, 9:15 PM - Robin: on my way\n");
+    const QString book = dir.filePath(QStringLiteral("book.json"));
+    const ToolRun run = runTool({ "--log", file, "export", "--conversation", "Sam", "--out", book });
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QJsonObject written = readBook(book);
+    const QJsonArray messages = written.value("messages").toArray();
+    EXPECT_EQ(messages.at(0).toObject().value("breaks"), (QJsonArray { 21 }));
+    EXPECT_FALSE(messages.at(1).toObject().contains("breaks"));
+    EXPECT_EQ(BookFile::fromJson(written).toJson().value("messages"), written.value("messages"));
 }
 
 TEST(ChatLogTool, ExportsTheOwnerAsTheUserUnlessMeIsSaysOtherwise)

@@ -6,9 +6,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { spawnSync } from 'node:child_process';
-import { typst, tempDir, emojiDir, bookArguments, pdfPages, pngSize, sampleBook } from './support.mjs';
+import { typst, tempDir, emojiDir, bookArguments, pdfPages, pngSize, sampleBook, solidPng } from './support.mjs';
 import { coverTemplate, compileCover, compiledCover, allPageWords, layoutText } from './novel-support.mjs';
 
 const sample = JSON.parse(fs.readFileSync(sampleBook, 'utf8'));
@@ -67,30 +66,6 @@ function pixels(file, dpi, page = 1) {
 /** Whether two colours are within `tolerance` on every channel (0 to 255). */
 function near(actual, expected, tolerance = 6) {
   return actual.every((c, i) => Math.abs(c - expected[i]) <= tolerance);
-}
-
-/** Writes a PNG of one colour, as a cover picture. */
-function solidPng(file, width, height, [r, g, b]) {
-  const chunk = (type, body) => {
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(body.length);
-    const crc = Buffer.alloc(4);
-    crc.writeUInt32BE(zlib.crc32(Buffer.concat([Buffer.from(type, 'latin1'), body])));
-    return Buffer.concat([length, Buffer.from(type, 'latin1'), body, crc]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB
-  const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array(width).fill([r, g, b]).flat())]);
-  const image = zlib.deflateSync(Buffer.concat(Array(height).fill(row)));
-  fs.writeFileSync(file, Buffer.concat([
-    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
-    chunk('IHDR', header),
-    chunk('IDAT', image),
-    chunk('IEND', Buffer.alloc(0)),
-  ]));
-  return file;
 }
 
 const GREEN = [0, 200, 0];

@@ -1,12 +1,13 @@
 // templates/novel/book.typ and the ebook's description on a chat written in
 // one language, for each of the scripts readers write it in: which way a
 // message without letters of its own runs, the front matter's direction,
-// screen names, names set apart from their messages, and capitals.
+// screen names, names set apart from their messages, capitals, and where
+// the lines of scripts without spaces between words break.
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { resolved, pdfFonts } from './support.mjs';
-import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, FACES } from './novel-support.mjs';
+import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, allPageWords, FACES } from './novel-support.mjs';
 
 // A chat per language: the user, the other person, a message in words, and
 // the dedication. Each also sends an emoji alone and a link alone, which
@@ -149,6 +150,71 @@ test('Thai and Korean lines break only between words, and a spaced "?" or "ๆ" 
           assert.ok(words.some((x) => w.startsWith(x)), `${lang}, ${font}: a line starts inside a word: "${w}"`);
         }
       }
+    }
+  }
+});
+
+// Where ICU's dictionary parts two words of a script written without
+// spaces between them, in bytes, as the book document carries them.
+const unspaced = /[\p{Script=Thai}\p{Script=Lao}\p{Script=Khmer}\p{Script=Myanmar}]/u;
+function wordBreaks(text) {
+  return [...new Intl.Segmenter('th', { granularity: 'word' }).segment(text)]
+    .map(({ index }) => index)
+    .filter((at) => at > 0 && unspaced.test(text[at - 1]) && unspaced.test(text[at]))
+    .map((at) => Buffer.byteLength(text.slice(0, at)));
+}
+
+test('a Thai message breaks its lines only between the words of ICU\'s dictionary, and fills them, in each face and layout', (t) => {
+  // Phrases shorter than a line, each of several words.
+  const said = ['ผมคิดว่าวันนี้อากาศดีมากเราน่าจะไป', 'เดินเล่นที่สวนสาธารณะด้วยกัน', 'หลังจากทานอาหารกลางวันเสร็จแล้ว',
+    'รสชาติอาหารวันนี้ดีมาก ๆ', 'แล้วเธอจะมาถึงกี่โมงเพราะฉันอยากจะรอ', 'เธออยู่ที่หน้าประตูทางเข้าของร้านกาแฟ ?'].join(' ');
+  const ends = new Set([0, said.length]);
+  for (const { index, segment } of new Intl.Segmenter('th', { granularity: 'word' }).segment(said)) {
+    ends.add(index);
+    ends.add(index + segment.length);
+  }
+  const atEnd = (token, from) => [...ends].some((at) => (from ? said.startsWith(token, at) : said.slice(0, at).endsWith(token)));
+  for (const font of FACES) {
+    for (const layout of ['novel', 'chatroom']) {
+      const where = `${font}, ${layout}`;
+      const pdf = compile(t, writeBook(t, bookDocument({
+        people: [SAM, MAYA],
+        messages: messages([
+          ['2024-03-09 09:00', SAM, said, { breaks: wordBreaks(said) }],
+          ['2024-03-09 09:10', SAM, said, { breaks: wordBreaks(said) }],
+          ['2024-03-09 09:20', SAM, 'x'],
+        ]),
+        // The user's text of a message, with its own breaks.
+        edits: { text: { m3: said }, breaks: { m3: wordBreaks(said) } },
+        design: design({ font, layout, chapters: 'none' }),
+      })));
+      // Each line's Thai starts and ends where a word does.
+      const lines = layoutText(pdf).split('\n').map((l) => l.replace(marks, '').split(/\s+/).filter((w) => unspaced.test(w)));
+      for (const tokens of lines.filter((l) => l.length > 0)) {
+        assert.ok(atEnd(tokens[0], true), `${where}: a line starts inside a word: "${tokens[0]}"`);
+        assert.ok(atEnd(tokens.at(-1), false), `${where}: a line ends inside a word: "${tokens.at(-1)}"`);
+      }
+      // A line of a message but its last ends short only where the next
+      // line's first word would not have fitted after it.
+      const rows = [];
+      for (const [page, words] of allPageWords(pdf).entries()) {
+        for (const w of words.filter((w) => unspaced.test(w.text))) {
+          const row = rows.find((r) => r.page === page && Math.abs(r.y - w.yMin) < 2);
+          if (row) row.words.push(w);
+          else rows.push({ page, y: w.yMin, words: [w] });
+        }
+      }
+      const right = Math.max(...rows.flatMap((r) => r.words.map((w) => w.xMax)));
+      const firstWord = (w) => [...new Intl.Segmenter('th', { granularity: 'word' }).segment(w.text)][0].segment;
+      rows.forEach((row, i) => {
+        const next = rows[i + 1];
+        if (!next || next.page !== row.page || row.words.some((w) => w.text.includes('กาแฟ'))) return;
+        const first = next.words.reduce((a, b) => (b.xMin < a.xMin ? b : a));
+        const room = right - Math.max(...row.words.map((w) => w.xMax));
+        const letters = (text) => text.replace(/\p{M}/gu, '').length;
+        const needs = ((first.xMax - first.xMin) * letters(firstWord(first))) / letters(first.text);
+        assert.ok(room < needs + 4, `${where}: a line ends ${Math.round(room)}pt short before "${first.text}"`);
+      });
     }
   }
 });

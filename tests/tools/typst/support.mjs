@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import zlib from 'node:zlib';
 import os from 'node:os';
 import path from 'node:path';
 import { spawn, spawnSync } from 'node:child_process';
@@ -42,8 +43,13 @@ export function typst(args, options = {}) {
 /** Runs typst without waiting, for runs side by side. */
 export function typstAsync(args, options = {}) {
   const [command, ...pre] = typstCommand;
+  return runAsync(command, [...pre, ...args], options);
+}
+
+/** Runs a command without waiting: { status, signal, stdout, stderr }. */
+export function runAsync(command, args, options = {}) {
   return new Promise((resolve, reject) => {
-    const child = spawn(command, [...pre, ...args], { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(command, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
     let stderr = '';
     child.stdout.on('data', (d) => (stdout += d));
@@ -116,4 +122,28 @@ export function resolved(book) {
   const run = typst(['eval', ...bookArguments(book), EBOOK_EXPRESSION, '--in', ebookTemplate]);
   assert.equal(run.status, 0, run.stderr);
   return JSON.parse(run.stdout);
+}
+
+/** Writes a PNG of one colour, as a cover picture, and returns its path. */
+export function solidPng(file, width, height, [r, g, b]) {
+  const chunk = (type, body) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(body.length);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(Buffer.concat([Buffer.from(type, 'latin1'), body])));
+    return Buffer.concat([length, Buffer.from(type, 'latin1'), body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8); // 8 bits, RGB
+  const row = Buffer.concat([Buffer.from([0]), Buffer.from(Array(width).fill([r, g, b]).flat())]);
+  const image = zlib.deflateSync(Buffer.concat(Array(height).fill(row)));
+  fs.writeFileSync(file, Buffer.concat([
+    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
+    chunk('IHDR', header),
+    chunk('IDAT', image),
+    chunk('IEND', Buffer.alloc(0)),
+  ]));
+  return file;
 }
