@@ -424,8 +424,9 @@ QList<Shape> pagesChosenOne()
         } };
     // Meta writes UTF-8's bytes as if each were a character.
     const auto meta = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
+    // Taken by value all along: the shape's writer outlives this function.
     const auto message
-        = [&](const QString &sender, const QString &at, const QString &text, const QJsonArray &photos = {}) {
+        = [meta](const QString &sender, const QString &at, const QString &text, const QJsonArray &photos = {}) {
               QJsonObject written { { "sender_name", meta(sender) },
                   { "timestamp_ms", QDateTime::fromString(at, Qt::ISODate).toMSecsSinceEpoch() },
                   { "content", meta(text) }, { "type", "Generic" }, { "is_geoblocked_for_viewer", false } };
@@ -433,13 +434,13 @@ QList<Shape> pagesChosenOne()
                   written.insert("photos", photos);
               return written;
           };
-    const auto call = [&](const QString &sender, const QString &at, const QString &text) {
+    const auto call = [message](const QString &sender, const QString &at, const QString &text) {
         QJsonObject written = message(sender, at, text);
         written.insert("type", "Call");
         written.insert("call_duration", 754);
         return written;
     };
-    const auto thread = [&](const QJsonArray &messages) {
+    const auto thread = [meta](const QJsonArray &messages) {
         return QJsonDocument(
             QJsonObject { { "participants",
                               QJsonArray { QJsonObject { { "name", meta("Élodie Martin") } },
