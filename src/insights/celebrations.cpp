@@ -302,6 +302,56 @@ QList<Celebration> trips(const QList<Landing> &landings, const QList<BookFile::M
     return made;
 }
 
+// A holiday's celebration a year, on the day of its first message.
+QList<Celebration> holidayCelebrations(const Groups &holidays, const QList<BookFile::Message> &messages)
+{
+    QList<Celebration> made;
+    for (qsizetype h = 0; h < holidays.size(); ++h) {
+        const QString &key = holidays.key(h);
+        const BookFile::Message &message = messages[holidays.messages(h).first()];
+        const QString ruleId = key.section(u'|', 0, 0);
+        const auto rule = std::find_if(holidayRules().cbegin(), holidayRules().cend(),
+            [&](const HolidayRule &r) { return r.id == ruleId; });
+        Celebration c;
+        c.id = key;
+        c.kind = Celebration::Kind::Holiday;
+        c.emoji = rule->emoji;
+        c.detail = rule->detail;
+        c.day = message.day();
+        c.title = rule->name + u' ' + c.day.left(4);
+        c.from = Celebrations::shift(c.day, -2);
+        c.to = Celebrations::shift(c.day, 2);
+        c.messageID = message.id;
+        made.append(c);
+    }
+    return made;
+}
+
+// Each milestone's celebration, on its first message, in the order they
+// were first met; first holds that message for each rule, -1 where none.
+QList<Celebration> milestoneCelebrations(
+    const QList<int> &order, const QList<int> &first, const QList<BookFile::Message> &messages)
+{
+    QList<Celebration> made;
+    for (const int r : order) {
+        const MilestoneRule &rule = milestoneRules()[r];
+        const BookFile::Message &message = messages[first[r]];
+        Celebration c;
+        c.id = rule.id;
+        c.kind = Celebration::Kind::Milestone;
+        c.emoji = rule.emoji;
+        c.title = rule.title;
+        c.day = message.day();
+        c.detail = longDay(c.day) + QStringLiteral(": \u201C") + milestoneQuote(*message.text)
+            + QStringLiteral("\u201D");
+        c.from = Celebrations::shift(c.day, -7);
+        c.to = Celebrations::shift(c.day, 7);
+        c.messageID = message.id;
+        made.append(c);
+    }
+    return made;
+}
+
 } // namespace
 
 namespace Celebrations {
@@ -367,42 +417,8 @@ QList<Celebration> find(
     // The name as a unit of its own in the titles around it.
     QList<Celebration> result = wishes(wished, messages, Text::isolated(them));
 
-    for (qsizetype h = 0; h < holidays.size(); ++h) {
-        const QString &key = holidays.key(h);
-        const BookFile::Message &message = messages[holidays.messages(h).first()];
-        const QString ruleId = key.section(u'|', 0, 0);
-        const auto rule = std::find_if(holidayRules().cbegin(), holidayRules().cend(),
-            [&](const HolidayRule &r) { return r.id == ruleId; });
-        Celebration c;
-        c.id = key;
-        c.kind = Celebration::Kind::Holiday;
-        c.emoji = rule->emoji;
-        c.detail = rule->detail;
-        c.day = message.day();
-        c.title = rule->name + u' ' + c.day.left(4);
-        c.from = shift(c.day, -2);
-        c.to = shift(c.day, 2);
-        c.messageID = message.id;
-        result.append(c);
-    }
-
-    for (const int r : std::as_const(milestoneOrder)) {
-        const MilestoneRule &rule = milestoneRules()[r];
-        const BookFile::Message &message = messages[milestones[r]];
-        Celebration c;
-        c.id = rule.id;
-        c.kind = Celebration::Kind::Milestone;
-        c.emoji = rule.emoji;
-        c.title = rule.title;
-        c.day = message.day();
-        c.detail = longDay(c.day) + QStringLiteral(": \u201C") + milestoneQuote(*message.text)
-            + QStringLiteral("\u201D");
-        c.from = shift(c.day, -7);
-        c.to = shift(c.day, 7);
-        c.messageID = message.id;
-        result.append(c);
-    }
-
+    result += holidayCelebrations(holidays, messages);
+    result += milestoneCelebrations(milestoneOrder, milestones, messages);
     result += trips(landings, messages);
 
     std::stable_sort(result.begin(), result.end(),

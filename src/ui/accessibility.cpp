@@ -156,7 +156,10 @@ private:
 
 // A pop-up menu or popover opened without a title of its own is titled by
 // the button that opens it ("Save", "Title ideas"), so a listener hears
-// where it is before its items.
+// where it is before its items. Qt's interface of a menu, which alone
+// reads its items, is private and names the menu by its window title; an
+// interface of the factory's own would lose the items, so the title is
+// set as the pop-up shows, before Qt tells a listener it did.
 class PopupTitles : public QObject
 {
 public:

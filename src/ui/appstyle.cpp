@@ -1,204 +1,41 @@
 #include "appstyle.h"
 
-#include "calendarlook.h"
 #include "controlmetrics.h"
 #include "controlpainter.h"
 #include "controlparts.h"
+#include "controlprimitives.h"
 #include "icons.h"
 #include "keyboardfocus.h"
 #include "style.h"
 #include "tooltips.h"
+#include "widgetpolish.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QComboBox>
-#include <QEvent>
-#include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
-#include <QTextEdit>
-#include <QToolButton>
-#include <optional>
 
 using ControlMetrics::fieldInset;
-using ControlPainter::Colors;
 using ControlParts::faded;
+using ControlParts::isComboPopup;
 using ControlParts::isEnabled;
-using ControlParts::keyboardFocus;
-using ControlParts::touchOf;
-
-namespace {
-
-bool isTextEditor(const QWidget *widget)
-{
-    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
-}
-
-bool isComboPopup(const QWidget *widget)
-{
-    return widget && widget->inherits("QComboBoxPrivateContainer");
-}
-
-// Combo boxes and spin boxes draw their own field around the line edit
-// inside them.
-bool isInsideField(const QWidget *widget)
-{
-    return widget && widget->parentWidget()
-        && (qobject_cast<const QComboBox *>(widget->parentWidget())
-            || qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()));
-}
-
-int arrowOf(QStyle::PrimitiveElement element)
-{
-    switch (element) {
-    case QStyle::PE_IndicatorArrowUp:
-    case QStyle::PE_IndicatorSpinUp:
-    case QStyle::PE_IndicatorSpinPlus:
-        return Qt::UpArrow;
-    case QStyle::PE_IndicatorArrowLeft:
-        return Qt::LeftArrow;
-    case QStyle::PE_IndicatorArrowRight:
-        return Qt::RightArrow;
-    default:
-        return Qt::DownArrow;
-    }
-}
-
-} // namespace
+using ControlParts::isTextEditor;
 
 AppStyle::AppStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    , m_widgets(new WidgetPolish(this))
 { }
 
 void AppStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
-    // Worked out only for what is drawn here, not for what Fusion draws.
-    std::optional<Colors> cached;
-    auto colors = [&]() -> const Colors & {
-        if (!cached)
-            cached = ControlPainter::colors(option->palette);
-        return *cached;
-    };
-    const bool enabled = isEnabled(option);
-    switch (element) {
-    case PE_IndicatorCheckBox:
-    case PE_IndicatorRadioButton:
-        ControlParts::checkIndicator(option, painter, element);
-        return;
-    case PE_FrameFocusRect:
-    case PE_FrameDefaultButton:
-    case PE_PanelScrollAreaCorner:
-    case PE_IndicatorButtonDropDown:
-        // Focus is a ring drawn with each control's own shape.
-        return;
-    case PE_PanelLineEdit:
-    case PE_FrameLineEdit:
-        if (const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
-            frame && frame->lineWidth > 0 && !isInsideField(widget))
-            ControlPainter::field(painter, option->rect, colors(), enabled, option->state & State_HasFocus);
-        return;
-    case PE_Frame:
-        if (isTextEditor(widget))
-            ControlPainter::field(painter, option->rect, colors(), enabled, option->state & State_HasFocus);
-        else
-            ControlPainter::outline(
-                painter, option->rect, isComboPopup(widget) ? colors().popupEdge : colors().edge);
-        return;
-    case PE_PanelMenu:
-        painter->fillRect(option->rect, colors().popup);
-        return;
-    case PE_FrameMenu:
-        ControlPainter::outline(painter, option->rect, colors().popupEdge);
-        return;
-    case PE_PanelTipLabel:
-        painter->fillRect(option->rect, option->palette.color(QPalette::ToolTipBase));
-        ControlPainter::outline(painter, option->rect, colors().popupEdge);
-        return;
-    case PE_PanelMenuBar:
-        painter->fillRect(option->rect, option->palette.color(QPalette::Window));
-        return;
-    case PE_PanelButtonCommand:
-        ControlPainter::bezel(painter, option->rect, ControlPainter::buttonRadius, colors(), touchOf(option),
-            enabled, keyboardFocus(option));
-        return;
-    case PE_PanelButtonTool: {
-        const bool on = option->state & (State_On | State_Sunken);
-        if (option->state & State_AutoRaise) {
-            // A tool button in a bar shows itself only when touched or on.
-            if (enabled && (on || (option->state & State_MouseOver)))
-                ControlPainter::wash(painter, option->rect, ControlPainter::buttonRadius,
-                    faded(colors().text, on ? 0.14 : 0.08));
-            // Its focus ring is drawn with the whole button, panel or not.
-        } else if (option->state & State_On) {
-            ControlPainter::onBezel(painter, option->rect, ControlPainter::buttonRadius, colors(),
-                touchOf(option), enabled, keyboardFocus(option));
-        } else {
-            ControlPainter::bezel(painter, option->rect, ControlPainter::buttonRadius, colors(),
-                touchOf(option), enabled, keyboardFocus(option));
-        }
-        return;
-    }
-    case PE_IndicatorArrowUp:
-    case PE_IndicatorArrowDown:
-    case PE_IndicatorArrowLeft:
-    case PE_IndicatorArrowRight:
-    case PE_IndicatorSpinUp:
-    case PE_IndicatorSpinDown:
-    case PE_IndicatorSpinPlus:
-    case PE_IndicatorSpinMinus: {
-        const qreal size
-            = std::clamp(std::min(option->rect.width(), option->rect.height()) * 0.55, 6.0, 10.0);
-        const QColor color = enabled ? faded(option->palette.color(QPalette::ButtonText), 0.75)
-                                     : option->palette.color(QPalette::Disabled, QPalette::ButtonText);
-        ControlPainter::chevron(painter, option->rect, arrowOf(element), size, color);
-        return;
-    }
-    case PE_IndicatorMenuCheckMark:
-        ControlPainter::tick(
-            painter, QRectF(option->rect).adjusted(2, 2, -2, -2), option->palette.color(QPalette::Text), 1.6);
-        return;
-    case PE_PanelItemViewItem:
-        if (widget && widget->objectName() == QLatin1String("qt_calendar_calendarview")) {
-            // The chosen day as a rounded mark, not a square cell.
-            if (option->state & State_Selected)
-                ControlPainter::wash(
-                    painter, QRectF(option->rect).adjusted(3, 1, -3, -1), 6, colors().accent);
-            return;
-        }
-        break;
-    case PE_IndicatorToolBarSeparator: {
-        painter->save();
-        painter->setPen(colors().separator);
-        const QRect r = option->rect;
-        if (option->state & State_Horizontal)
-            painter->drawLine(r.center().x(), r.top() + 4, r.center().x(), r.bottom() - 4);
-        else
-            painter->drawLine(r.left() + 4, r.center().y(), r.right() - 4, r.center().y());
-        painter->restore();
-        return;
-    }
-    default:
-        break;
-    }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (!ControlPrimitives::draw(element, option, painter, widget))
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void AppStyle::drawControl(
     ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
-    // Worked out only for what is drawn here, not for what Fusion draws.
-    std::optional<Colors> cached;
-    auto colors = [&]() -> const Colors & {
-        if (!cached)
-            cached = ControlPainter::colors(option->palette);
-        return *cached;
-    };
     switch (element) {
     case CE_ComboBoxLabel:
         // A choice wider than its box (a person's whole name) ends in "…"
@@ -228,7 +65,7 @@ void AppStyle::drawControl(
             ControlParts::menuItem(this, item, painter, widget);
         return;
     case CE_MenuEmptyArea:
-        painter->fillRect(option->rect, colors().popup);
+        painter->fillRect(option->rect, ControlPainter::colors(option->palette).popup);
         return;
     case CE_MenuBarEmptyArea:
         painter->fillRect(option->rect, option->palette.color(QPalette::Window));
@@ -430,29 +267,7 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, co
 void AppStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    if (isTextEditor(widget)) {
-        // The field drawn as the editor's frame is its background.
-        static_cast<QAbstractScrollArea *>(widget)->viewport()->setAutoFillBackground(false);
-        widget->installEventFilter(this);
-        // Every text area here is a field of a form: Tab goes on to the
-        // next control, or a keyboard could never leave it forwards.
-        if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
-            plain->setTabChangesFocus(true);
-        else if (auto *rich = qobject_cast<QTextEdit *>(widget))
-            rich->setTabChangesFocus(true);
-    }
-    if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
-        || qobject_cast<QAbstractButton *>(widget))
-        widget->setAttribute(Qt::WA_Hover);
-    if (auto *calendar = qobject_cast<QCalendarWidget *>(widget))
-        CalendarLook::calm(calendar);
-    if (widget->inherits("QCalendarPopup")) {
-        // A date field's calendar opens in a bare window: it gets the
-        // outline of the app's other popups.
-        if (widget->layout())
-            widget->layout()->setContentsMargins(1, 1, 1, 1);
-        widget->installEventFilter(this);
-    }
+    m_widgets->polish(widget);
 }
 
 void AppStyle::polish(QApplication *application)
@@ -485,21 +300,6 @@ void AppStyle::unpolish(QApplication *application)
 
 void AppStyle::unpolish(QWidget *widget)
 {
-    if (isTextEditor(widget) || widget->inherits("QCalendarPopup"))
-        widget->removeEventFilter(this);
+    m_widgets->unpolish(widget);
     QProxyStyle::unpolish(widget);
-}
-
-bool AppStyle::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint && watched->inherits("QCalendarPopup")) {
-        auto *popup = static_cast<QWidget *>(watched);
-        QPainter painter(popup);
-        ControlPainter::popupPanel(&painter, popup->rect(), ControlPainter::colors(popup->palette()));
-        return false;
-    }
-    // An editor's frame shows its focus; Qt repaints only the text area.
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        static_cast<QWidget *>(watched)->update();
-    return QProxyStyle::eventFilter(watched, event);
 }

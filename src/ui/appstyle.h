@@ -3,6 +3,7 @@
 #include <QProxyStyle>
 
 class QApplication;
+class WidgetPolish;
 
 // Every standard control in the app's one look, over Fusion: rounded bezel
 // buttons and framed fields as the desktop's own, drop-down menus and date
@@ -44,10 +45,9 @@ public:
     void polish(QApplication *application) override;
     void unpolish(QApplication *application) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // What is set on each widget as the style takes it on.
+    WidgetPolish *m_widgets;
     // Wraps a long plain tool tip into a few balanced lines, as the
     // desktop's own tool tips do, instead of one line across the screen.
     QObject *m_tipWrapper = nullptr;

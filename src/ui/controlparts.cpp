@@ -4,8 +4,10 @@
 
 #include <QAbstractSpinBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <QTextEdit>
 
 using ControlPainter::Colors;
 using ControlPainter::Touch;
@@ -53,6 +55,16 @@ QColor faded(QColor color, qreal alpha)
 {
     color.setAlphaF(color.alphaF() * alpha);
     return color;
+}
+
+bool isTextEditor(const QWidget *widget)
+{
+    return qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
+}
+
+bool isComboPopup(const QWidget *widget)
+{
+    return widget && widget->inherits("QComboBoxPrivateContainer");
 }
 
 QColor labelColor(const QStyleOption *option, const QWidget *widget)

@@ -35,6 +35,10 @@ ControlPainter::Touch touchOf(const QStyleOption *option);
 bool keyboardFocus(const QStyleOption *option);
 int mnemonicFlags(const QStyle *style, const QStyleOption *option, const QWidget *widget);
 QColor faded(QColor color, qreal alpha);
+// The widgets whose frame the style draws apart: a text editor's is its
+// field, a drop-down list's is a popup's outline.
+bool isTextEditor(const QWidget *widget);
+bool isComboPopup(const QWidget *widget);
 
 // The colour of a button's words for its look and state.
 QColor labelColor(const QStyleOption *option, const QWidget *widget);

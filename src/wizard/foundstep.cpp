@@ -121,7 +121,22 @@ void FoundStep::build(const Insights &insights)
     auto *stack = new QVBoxLayout(m_loaded);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(18);
+    stack->addLayout(counterRow());
+    m_grid = new MonthGrid;
+    m_grid->setDays(insights.days);
+    stack->addWidget(m_grid);
+    m_timeline = insights.celebrations.isEmpty() ? nullptr : timeline(insights);
+    if (m_timeline)
+        stack->addWidget(m_timeline);
+    stack->addLayout(momentGrid(insights));
+    m_note = makeItNote();
+    stack->addWidget(m_note);
+    m_stack->addWidget(m_loaded);
+    startReveal(insights);
+}
 
+QLayout *FoundStep::counterRow()
+{
     // The count and its words share a baseline.
     auto *counter = new QHBoxLayout;
     counter->setSpacing(8);
@@ -136,29 +151,28 @@ void FoundStep::build(const Insights &insights)
     counter->addWidget(m_counter, 0, Qt::AlignBottom);
     counter->addWidget(words, 0, Qt::AlignBottom);
     counter->addStretch(1);
-    stack->addLayout(counter);
+    return counter;
+}
 
-    m_grid = new MonthGrid;
-    m_grid->setDays(insights.days);
-    stack->addWidget(m_grid);
-
-    m_timeline = nullptr;
-    if (!insights.celebrations.isEmpty()) {
-        Timeline::Actions actions;
-        actions.order = [model = m_model] { return model->order(); };
-        actions.setOrder = [model = m_model](const Order &order) { model->setOrder(order); };
-        actions.onBook = [model = m_model](const Celebration &celebration) { model->makeBook(celebration); };
-        if (m_model->onWrapped()) {
-            actions.onShare = [model = m_model](const Celebration &celebration) {
-                model->onWrapped()(QStringLiteral("moment-") + celebration.id);
-            };
-        }
-        m_timeline = new Timeline(insights.celebrations, m_model->pricing(), std::move(actions));
-        connect(m_model, &WizardModel::pricingChanged, m_timeline,
-            [this] { m_timeline->setPricing(m_model->pricing()); });
-        stack->addWidget(m_timeline);
+Timeline *FoundStep::timeline(const Insights &insights)
+{
+    Timeline::Actions actions;
+    actions.order = [model = m_model] { return model->order(); };
+    actions.setOrder = [model = m_model](const Order &order) { model->setOrder(order); };
+    actions.onBook = [model = m_model](const Celebration &celebration) { model->makeBook(celebration); };
+    if (m_model->onWrapped()) {
+        actions.onShare = [model = m_model](const Celebration &celebration) {
+            model->onWrapped()(QStringLiteral("moment-") + celebration.id);
+        };
     }
+    auto *timeline = new Timeline(insights.celebrations, m_model->pricing(), std::move(actions));
+    connect(m_model, &WizardModel::pricingChanged, timeline,
+        [this] { m_timeline->setPricing(m_model->pricing()); });
+    return timeline;
+}
 
+QLayout *FoundStep::momentGrid(const Insights &insights)
+{
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
@@ -171,10 +185,13 @@ void FoundStep::build(const Insights &insights)
         grid->addWidget(card, i / 3, i % 3);
         m_moments.append(card);
     }
-    stack->addLayout(grid);
+    return grid;
+}
 
-    m_note = new QWidget;
-    auto *note = new QHBoxLayout(m_note);
+QWidget *FoundStep::makeItNote()
+{
+    auto *box = new QWidget;
+    auto *note = new QHBoxLayout(box);
     note->setContentsMargins(0, 0, 0, 0);
     note->setSpacing(12);
     auto *makeIt
@@ -187,9 +204,11 @@ void FoundStep::build(const Insights &insights)
         connect(wrapped, &QPushButton::clicked, this, [this] { m_model->onWrapped()(std::nullopt); });
         note->addWidget(wrapped, 0, Qt::AlignBottom);
     }
-    stack->addWidget(m_note);
-    m_stack->addWidget(m_loaded);
+    return box;
+}
 
+void FoundStep::startReveal(const Insights &insights)
+{
     m_total = insights.total;
     m_momentCount = int(insights.moments.size());
     m_phase = 0;

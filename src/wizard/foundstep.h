@@ -9,8 +9,9 @@
 
 class Card;
 class MonthGrid;
-class QLabel;
 class QGridLayout;
+class QLabel;
+class QLayout;
 class QVBoxLayout;
 class TabularNumber;
 class Timeline;
@@ -45,6 +46,14 @@ public:
 private:
     void refresh();
     void build(const Insights &insights);
+    // The parts build makes, top down.
+    QLayout *counterRow();
+    Timeline *timeline(const Insights &insights);
+    QLayout *momentGrid(const Insights &insights);
+    QWidget *makeItNote();
+    // Counts up and shows the moments one by one, or all at once when the
+    // step was seen before.
+    void startReveal(const Insights &insights);
     QWidget *momentCard(
         int index, const QString &id, const QString &symbol, const QString &title, const QString &detail);
     // One step of the reveal; schedules the next.
