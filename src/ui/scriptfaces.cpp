@@ -35,8 +35,8 @@ QStringList families(Kind kind)
     // leave them to the system's fallback. Only the first of the Han faces:
     // the app can't keep a family to some letters, as the book does, and
     // that one, holding all of East Asia's scripts, draws Korean too.
-    static const QStringList serif
-        = made(&ScriptFaceList::Face::serif) + names({ ScriptFaceList::han, 1 }, &ScriptFaceList::Face::serif);
+    static const QStringList serif = made(&ScriptFaceList::Face::serif)
+        + names({ ScriptFaceList::han, 1 }, &ScriptFaceList::Face::serif);
     static const QStringList sans = made(&ScriptFaceList::Face::sans);
     return kind == Kind::Serif ? serif : sans;
 }
