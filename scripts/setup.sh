@@ -31,14 +31,6 @@ packages=(
   # epubcheck to validate ebooks, fonts
   poppler-utils epubcheck
   fonts-texgyre fonts-ebgaramond fonts-linuxlibertine fonts-noto-color-emoji fonts-dejavu-core
-  # names and messages in scripts the book's faces lack: Chinese, Japanese
-  # and Korean, and Thai; on screen and staged for the book. The serif books
-  # set Chinese and Japanese in Noto's serif Han (Mincho) beside them.
-  fonts-wqy-microhei fonts-tlwg-loma-ttf fonts-noto-cjk
-  # and the other scripts a chat may hold (Arabic, Hebrew, the Indic scripts,
-  # Khmer, Lao, Myanmar, Georgian, Armenian, Ethiopic, and Greek and
-  # Cyrillic for the faces without them): Noto's serif and sans families
-  fonts-noto-core
   # the window: icons copied from Breeze at build time; a virtual display
   # for looking at screens and for running the app without one, and keys
   # typed into it for walking the app with the keyboard alone
@@ -53,6 +45,20 @@ packages=(
   # user does (generated below)
   locales
 )
+
+# The faces for the names and messages in scripts the book's faces lack
+# (Arabic, Hebrew, the Indic scripts, Chinese, Japanese, Korean, Thai and
+# more), on screen and staged for the book: the packages their one list
+# names, one "package" a line (read without python, which a fresh machine
+# may lack).
+script_faces="$here/templates/novel/script-faces.json"
+script_font_packages="$(sed -n 's/.*"package": *"\([^"]*\)".*/\1/p' "$script_faces" | sort -u)"
+if [ -z "$script_font_packages" ]; then
+  echo "setup: $script_faces names no font packages" >&2
+  exit 1
+fi
+# shellcheck disable=SC2206 # one package a word
+packages+=($script_font_packages)
 
 # `setup.sh --look` also installs what a person needs to look at the ebook as
 # a reader's app shows it (calibre's ebook-convert); no test needs it.

@@ -5,10 +5,12 @@
 
 // The faces the app draws a chat's other scripts in, beside a display face
 // that lacks them: Arabic, Hebrew, the Indic scripts, Khmer, Lao, Myanmar,
-// Georgian, Armenian, Ethiopic, and Greek and Cyrillic. Without them Qt
-// falls back on whatever the system finds first for a script, which for
-// Arabic is a monospaced face. The same Noto families are staged with the
-// book fonts, so a share card or a sample reads as the book prints it.
+// Georgian, Armenian, Ethiopic, Greek and Cyrillic, and beside a serif
+// face Chinese and Japanese. Without them Qt falls back on whatever the
+// system finds first for a script, which for Arabic is a monospaced face.
+// They are the book's, from the one list of them
+// (templates/novel/script-faces.json), and staged with the book fonts, so a
+// share card or a sample reads as the book prints it.
 namespace ScriptFaces {
 
 // What the display face is drawn like, and so which of Noto's families

@@ -6,7 +6,8 @@
 
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { resolved, pdfFonts } from './support.mjs';
+import path from 'node:path';
+import { resolved, pdfFonts, typst, tempDir, write, fontDir, emojiFont, templatesDir } from './support.mjs';
 import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, allPageWords, FACES } from './novel-support.mjs';
 
 // A chat per language: the user, the other person, a message in words, and
@@ -217,4 +218,21 @@ test('a Thai message breaks its lines only between the words of ICU\'s dictionar
       });
     }
   }
+});
+
+// The faces of the scripts are one list, script-faces.json, whose names the
+// templates and the app's screens take and whose files the build stages:
+// a name there that no staged font bears would set its script in whatever
+// typst falls back on, and only warn.
+test('every face the list of script faces names, beside serif faces, sans faces and in Japanese, is a staged font', (t) => {
+  const dir = tempDir(t);
+  const source = write(dir, 'faces.typ', [
+    `#import ${JSON.stringify(path.join(templatesDir, 'novel/scripts.typ'))}: with-scripts`,
+    '#for (face, japanese) in (("TeX Gyre Pagella", false), ("TeX Gyre Pagella", true), ("Instrument Sans", false)) {',
+    '  text(font: with-scripts(face, "Noto Color Emoji", japanese: japanese))[a]',
+    '}',
+  ].join('\n'));
+  const run = typst(['compile', '--root', '/', '--font-path', fontDir, '--ignore-system-fonts', '--font-path', emojiFont, source, path.join(dir, 'faces.pdf')]);
+  assert.equal(run.status, 0, run.stderr);
+  assert.doesNotMatch(run.stderr, /unknown font family/);
 });

@@ -1,0 +1,60 @@
+# The faces that set the scripts the book faces lack, from their one list,
+# templates/novel/script-faces.json (scripts.typ beside it describes it):
+# the font files the build stages (QUORVEL_SCRIPT_FONTS), each there or the
+# build stops; their Debian packages (QUORVEL_SCRIPT_FONT_PACKAGES); and
+# their names for the app's screens, in the header ui/scriptfacelist.h.
+set(script_faces_file "${CMAKE_SOURCE_DIR}/templates/novel/script-faces.json")
+set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script_faces_file}")
+file(READ "${script_faces_file}" script_faces)
+
+set(QUORVEL_SCRIPT_FONTS "")
+set(QUORVEL_SCRIPT_FONT_PACKAGES "")
+# One face of the list, at a group and maybe an index: its files (a name
+# under /usr/share/fonts may hold wildcards), its package, and its serif
+# and sans names as C++ (`nullptr` where it has none), added to the list
+# script_faces_<group>.
+macro(quorvel_read_script_face group)
+  string(JSON face GET "${script_faces}" ${group} ${ARGN})
+  string(JSON script GET "${face}" script)
+  string(JSON package GET "${face}" package)
+  list(APPEND QUORVEL_SCRIPT_FONT_PACKAGES "${package}")
+  string(JSON files_count LENGTH "${face}" files)
+  set(file_index 0)
+  while(file_index LESS files_count)
+    string(JSON file GET "${face}" files ${file_index})
+    file(GLOB found "/usr/share/fonts/${file}")
+    if(NOT found)
+      message(FATAL_ERROR "Book fonts are missing (${script}: ${file}): run scripts/setup.sh first")
+    endif()
+    list(APPEND QUORVEL_SCRIPT_FONTS ${found})
+    math(EXPR file_index "${file_index} + 1")
+  endwhile()
+  set(names "")
+  foreach(kind serif sans)
+    string(JSON name ERROR_VARIABLE missing GET "${face}" ${kind})
+    if(missing)
+      list(APPEND names "nullptr")
+    else()
+      list(APPEND names "\"${name}\"")
+    endif()
+  endforeach()
+  list(JOIN names ", " names)
+  list(APPEND script_faces_${group} "{ ${names} }")
+endmacro()
+
+foreach(group scripts han fallback)
+  set(script_faces_${group} "")
+  string(JSON faces_count LENGTH "${script_faces}" ${group})
+  set(face_index 0)
+  while(face_index LESS faces_count)
+    quorvel_read_script_face(${group} ${face_index})
+    math(EXPR face_index "${face_index} + 1")
+  endwhile()
+endforeach()
+set(script_faces_plain "")
+quorvel_read_script_face(plain)
+list(REMOVE_DUPLICATES QUORVEL_SCRIPT_FONT_PACKAGES)
+foreach(group scripts han)
+  list(JOIN script_faces_${group} ", " script_faces_${group})
+endforeach()
+configure_file("${CMAKE_SOURCE_DIR}/src/ui/scriptfacelist.h.in" "${CMAKE_BINARY_DIR}/generated/ui/scriptfacelist.h" @ONLY)
