@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Bench {
@@ -112,6 +113,13 @@ inline const QStringList &sentences()
     return texts;
 }
 
+// The list of a language among a list's English, Korean, Chinese and
+// Hindi forms.
+inline const QStringList &inLanguage(Language language, const std::array<const QStringList *, 4> &forms)
+{
+    return *forms[size_t(language)];
+}
+
 // Short texts and sentences of the same kinds in Korean, Chinese and Hindi.
 inline const QStringList &shortTexts(Language language)
 {
@@ -141,17 +149,7 @@ inline const QStringList &shortTexts(Language language)
         "कभी भी", "इंटरव्यू कैसा रहा?", "मुझे लगता है अच्छा गया", "मुझे तुम पर गर्व है", "जन्मदिन मुबारक!!",
         "सबसे अच्छा दिन", "मुझे बहुत अफ़सोस है", "कोई बात नहीं, सच में", "तुम सबसे अच्छे हो", "हाहाहा",
         "आज रात क्या कर रहे हैं", "मुझे सरप्राइज़ दो" };
-    switch (language) {
-    case Language::Korean:
-        return korean;
-    case Language::Chinese:
-        return chinese;
-    case Language::Hindi:
-        return hindi;
-    case Language::English:
-        break;
-    }
-    return shortTexts();
+    return inLanguage(language, { &shortTexts(), &korean, &chinese, &hindi });
 }
 
 inline const QStringList &sentences(Language language)
@@ -187,17 +185,7 @@ inline const QStringList &sentences(Language language)
         "स्टेशन के पास वाला कैफ़े याद है? बंद हो गया, अजीब सा दुख हुआ।",
         "मुझे तुम पर गर्व है, और मैं यह कम ही कहता हूँ।",
         "इतनी बारिश के बाद बगीचा जंगल बन गया है, टमाटरों ने रास्ता घेर लिया है।" };
-    switch (language) {
-    case Language::Korean:
-        return korean;
-    case Language::Chinese:
-        return chinese;
-    case Language::Hindi:
-        return hindi;
-    case Language::English:
-        break;
-    }
-    return sentences();
+    return inLanguage(language, { &sentences(), &korean, &chinese, &hindi });
 }
 
 inline const QStringList &emoji()
