@@ -7,7 +7,8 @@
 // long messages in the chat-room layout), sparse chats
 // of a few messages a day over years, a message a day, middling messages
 // with emoji, runs of messages of about three lines, and a small export with photos, voice notes, links and
-// deleted messages. The same bytes every run. The full books are the size
+// deleted messages; and books written in Korean, Chinese and Hindi, whose
+// letters the book sets a size smaller. The same bytes every run. The full books are the size
 // people print; the smaller ones keep a test quick.
 #include "insights/insights.h"
 #include "insights/pagemodel.h"
@@ -15,9 +16,11 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Bench {
@@ -26,6 +29,8 @@ namespace Bench {
 enum class Senders { Alternating, Runs, Group };
 // What the messages say.
 enum class Texts { Short, Mixed, Long, Emoji, Middling, Export, ThreeLines };
+// What language the messages and the names are written in.
+enum class Language { English, Korean, Chinese, Hindi };
 // How the messages fall on the days anyone writes: a few busy days among
 // quiet ones, about as many on each, or exactly one each.
 enum class Spread { Weighted, Even, Daily };
@@ -55,9 +60,13 @@ struct ShapeRecipe
     const char *layout;
     bool dedication;
     Spread spread = Spread::Weighted;
+    Language language = Language::English;
 };
 
 namespace ShapeText {
+
+inline const QStringList &shortTexts(Language language);
+inline const QStringList &sentences(Language language);
 
 inline const QStringList &shortTexts()
 {
@@ -102,6 +111,81 @@ inline const QStringList &sentences()
         "Let's not plan anything on Sunday, just coffee and the paper and nowhere to be."
     };
     return texts;
+}
+
+// The list of a language among a list's English, Korean, Chinese and
+// Hindi forms.
+inline const QStringList &inLanguage(Language language, const std::array<const QStringList *, 4> &forms)
+{
+    return *forms[size_t(language)];
+}
+
+// Short texts and sentences of the same kinds in Korean, Chinese and Hindi.
+inline const QStringList &shortTexts(Language language)
+{
+    static const QStringList korean { "자니?", "항상", "가는 중", "ㅋㅋ 응", "10분", "밥 먹었어?", "아직, 너는?",
+        "피자?", "당연하지", "보고 싶어", "나도 더 보고 싶어", "잘 자", "좋은 아침!", "시간 될 때 전화해",
+        "회의 중이라 통화 못 해", "응", "알았어!!", "몇 시?", "7시 괜찮아", "늦어서 미안", "천천히 와", "이거 봐",
+        "사랑해", "나도 사랑해", "너무 웃기다", "뭐라고?", "안 돼~", "다 말해 줘", "이따가, 약속", "어디야?", "밖이야",
+        "내려가는 중", "재킷 챙겨, 추워", "경기 봤어?", "응!! 대박", "집 도착", "푹 자", "너도", "네 생각 중", "나도",
+        "기차가 또 멈췄어", "으", "우유 사 갈까?", "응 부탁해", "고마워", "언제든지", "면접 어땠어?", "잘 본 것 같아",
+        "자랑스러워", "생일 축하해!!", "최고의 하루", "정말 미안해", "괜찮아, 진짜로", "넌 최고야", "ㅋㅋㅋ",
+        "오늘 밤 뭐 할까", "놀라게 해 줘" };
+    static const QStringList chinese { "睡了吗？", "一直都是", "在路上", "哈哈是的", "十分钟", "吃饭了吗？",
+        "还没，你呢？", "披萨？", "当然", "我想你", "我更想你", "晚安", "早上好！", "有空给我打电话",
+        "在开会，不方便说话", "好的", "好！！", "几点？", "7点可以", "要迟到了，抱歉", "不着急", "你看这个", "我爱你",
+        "我也爱你", "太好笑了", "什么？", "不要啊", "全部告诉我", "待会儿，保证", "你在哪儿？", "在外面", "下来了",
+        "带件外套，外面冷", "看比赛了吗？", "看了！！太精彩了", "安全到家", "好好睡", "你也是", "在想你", "我也是",
+        "火车又停了", "唉", "要我买牛奶吗？", "好的谢谢", "谢谢你", "随时", "面试怎么样？", "我觉得还不错",
+        "为你骄傲", "生日快乐！！", "最棒的一天", "真的对不起", "没关系，真的", "你最好了", "哈哈哈", "今晚做什么",
+        "给我个惊喜" };
+    static const QStringList hindi { "जाग रहे हो?", "हमेशा", "रास्ते में हूँ", "हाहा हाँ", "दस मिनट",
+        "खाना खाया?", "अभी नहीं, तुमने?", "पिज़्ज़ा?", "बिल्कुल", "तुम्हारी याद आ रही है", "मुझे ज़्यादा",
+        "शुभ रात्रि", "सुप्रभात!", "जब हो सके फ़ोन करना", "मीटिंग में हूँ, बात नहीं कर सकता", "ठीक है", "ओके!!",
+        "कितने बजे?", "7 बजे ठीक है", "देर हो रही है, माफ़ करना", "कोई जल्दी नहीं", "यह देखो", "मैं तुमसे प्यार करता हूँ",
+        "मैं भी", "बहुत मज़ेदार", "क्या?", "नहीं यार", "सब बताओ", "बाद में, पक्का", "कहाँ हो?", "बाहर", "नीचे आ रहा हूँ",
+        "जैकेट ले लेना, ठंड है", "मैच देखा?", "हाँ!! कमाल था", "घर पहुँच गया", "अच्छे से सोना", "तुम भी",
+        "तुम्हारे बारे में सोच रहा हूँ", "मैं भी", "ट्रेन फिर रुक गई", "उफ़", "दूध ले आऊँ?", "हाँ प्लीज़", "धन्यवाद",
+        "कभी भी", "इंटरव्यू कैसा रहा?", "मुझे लगता है अच्छा गया", "मुझे तुम पर गर्व है", "जन्मदिन मुबारक!!",
+        "सबसे अच्छा दिन", "मुझे बहुत अफ़सोस है", "कोई बात नहीं, सच में", "तुम सबसे अच्छे हो", "हाहाहा",
+        "आज रात क्या कर रहे हैं", "मुझे सरप्राइज़ दो" };
+    return inLanguage(language, { &shortTexts(), &korean, &chinese, &hindi });
+}
+
+inline const QStringList &sentences(Language language)
+{
+    static const QStringList korean { "어젯밤에 네가 한 말을 생각해 봤는데, 솔직히 네 말이 맞았어.",
+        "날씨가 괜찮으면 이번 주말에 바닷가에 가자.", "어머니께 다시 전화했어? 가게에서 뵀을 때 걱정하시는 것 같았어.",
+        "회의가 또 길어져서 일곱 시에야 나왔고 기차는 엉망이었어.", "호수에서 찍은 사진 찾았어, 강아지가 부두에서 뛰어내리는 거.",
+        "디저트를 세 개나 시키고 배 안 고프다고 한 거 아직도 웃겨.", "일은 괜찮아, 그냥 많을 뿐이고 다들 금요일까지 달래.",
+        "그날 저녁이 나한테 얼마나 소중했는지 말하려고 계속 생각만 했어.", "언니가 안부 전해 달래, 그리고 언제 저녁 먹으러 오냐고 물어.",
+        "집주인이 드디어 난방을 고쳐서 몇 주 만에 처음으로 집이 따뜻해.", "식탁에 두고 간 책 읽었는데 결말 얘기 꼭 해야 돼.",
+        "내일은 길겠지만 집에 가는 길에 전화할게.", "역 옆에 있던 카페 기억나? 문 닫았더라, 이상하게 슬펐어.",
+        "네가 자랑스러워, 내가 충분히 말을 안 하지만.", "비가 그렇게 오더니 정원이 정글이 됐어, 토마토가 길을 다 덮었어." };
+    static const QStringList chinese { "我一直在想你昨晚说的话，说实话你是对的。", "如果天气好的话，这个周末我们去海边吧。",
+        "你给你妈妈回电话了吗？我在店里见到她的时候她好像很担心。", "会议又拖延了，我七点才出来，火车也乱成一团。",
+        "我找到了在湖边拍的照片，就是狗从码头跳下去的那些。", "你点了三份甜点然后说自己不饿，我到现在还觉得好笑。",
+        "工作还行，就是太多了，大家都要在周五之前完成。", "我一直想告诉你那天晚上对我有多重要。",
+        "我姐姐向你问好，她想知道你什么时候来吃饭。", "房东终于把暖气修好了，几个星期以来公寓第一次这么暖和。",
+        "我读了你放在桌上的那本书，现在特别想聊聊结局。", "明天会很漫长，不过我回家的路上给你打电话。",
+        "还记得车站旁边那家咖啡馆吗？它关门了，我莫名有点难过。", "我为你骄傲，只是我说得不够多。",
+        "下了那么多雨，花园成了丛林，西红柿把小路都占满了。" };
+    static const QStringList hindi { "कल रात तुमने जो कहा था उसके बारे में सोच रहा था, और सच में तुम सही थे।",
+        "अगर मौसम ठीक रहा तो इस हफ़्ते के अंत में समुद्र किनारे चलते हैं।",
+        "तुमने अपनी माँ को वापस फ़ोन किया? दुकान पर मिली थीं तो परेशान लग रही थीं।",
+        "मीटिंग फिर लंबी चली, मैं सात बजे निकला और ट्रेनें बेहाल थीं।",
+        "झील वाली तस्वीरें मिल गईं, जिनमें कुत्ता घाट से कूद रहा है।",
+        "अब भी हँसी आती है कि तुमने तीन मिठाइयाँ मँगाईं और फिर कहा भूख नहीं है।",
+        "काम ठीक है, बस बहुत ज़्यादा है, और सबको सब कुछ शुक्रवार तक चाहिए।",
+        "मैं तुम्हें बताना चाहता था कि वह शाम मेरे लिए कितनी मायने रखती थी।",
+        "मेरी बहन ने नमस्ते कहा है, और पूछ रही है कि तुम खाने पर कब आओगे।",
+        "मकान मालिक ने आख़िरकार हीटर ठीक कर दिया, हफ़्तों बाद घर गरम है।",
+        "मेज़ पर छोड़ी तुम्हारी किताब पढ़ ली और अब अंत के बारे में बात करनी है।",
+        "कल का दिन लंबा होगा, पर घर लौटते हुए फ़ोन करूँगा।",
+        "स्टेशन के पास वाला कैफ़े याद है? बंद हो गया, अजीब सा दुख हुआ।",
+        "मुझे तुम पर गर्व है, और मैं यह कम ही कहता हूँ।",
+        "इतनी बारिश के बाद बगीचा जंगल बन गया है, टमाटरों ने रास्ता घेर लिया है।" };
+    return inLanguage(language, { &sentences(), &korean, &chinese, &hindi });
 }
 
 inline const QStringList &emoji()
@@ -157,7 +241,7 @@ inline QList<std::pair<QDate, int>> busyDays(const ShapeRecipe &recipe, QRandomG
 }
 
 // A message text of the kind the recipe names.
-inline QString shapeText(Texts texts, QRandomGenerator &random)
+inline QString shapeText(Texts texts, Language language, QRandomGenerator &random)
 {
     auto pick = [&](const QStringList &list) { return list[int(random.bounded(list.size()))]; };
     auto paragraphs = [&](int least, int most) {
@@ -166,15 +250,15 @@ inline QString shapeText(Texts texts, QRandomGenerator &random)
         while (text.size() < target) {
             if (!text.isEmpty())
                 text += random.bounded(7) == 0 ? QStringLiteral("\n") : QStringLiteral(" ");
-            text += pick(ShapeText::sentences());
+            text += pick(ShapeText::sentences(language));
         }
         return text;
     };
     switch (texts) {
     case Texts::Short:
-        return pick(ShapeText::shortTexts());
+        return pick(ShapeText::shortTexts(language));
     case Texts::Mixed:
-        return random.bounded(4) == 0 ? paragraphs(50, 160) : pick(ShapeText::shortTexts());
+        return random.bounded(4) == 0 ? paragraphs(50, 160) : pick(ShapeText::shortTexts(language));
     case Texts::Long:
         return paragraphs(150, 700);
     case Texts::ThreeLines:
@@ -185,16 +269,16 @@ inline QString shapeText(Texts texts, QRandomGenerator &random)
             marks += pick(ShapeText::emoji());
         if (random.bounded(5) == 0)
             return marks + marks;
-        const QString words = pick(ShapeText::shortTexts());
+        const QString words = pick(ShapeText::shortTexts(language));
         return random.bounded(3) == 0 ? marks + QLatin1Char(' ') + words : words + QLatin1Char(' ') + marks;
     }
     case Texts::Middling: {
         // 6 to 18 words from the start of a sentence or two; a third end
         // with an emoji or two.
-        QStringList words = pick(ShapeText::sentences()).split(QLatin1Char(' '));
+        QStringList words = pick(ShapeText::sentences(language)).split(QLatin1Char(' '));
         const int wanted = 6 + int(random.bounded(13));
         while (words.size() < wanted)
-            words += pick(ShapeText::sentences()).split(QLatin1Char(' '));
+            words += pick(ShapeText::sentences(language)).split(QLatin1Char(' '));
         QString text = words.mid(0, wanted).join(QLatin1Char(' '));
         if (random.bounded(3) == 0) {
             text += QLatin1Char(' ') + pick(ShapeText::emoji());
@@ -211,7 +295,7 @@ inline QString shapeText(Texts texts, QRandomGenerator &random)
         case 2:
             return pick(ShapeText::links());
         default:
-            return pick(ShapeText::shortTexts());
+            return pick(ShapeText::shortTexts(language));
         }
     }
     return {};
@@ -293,11 +377,15 @@ inline BookFile shapeBook(const ShapeRecipe &recipe)
     BookFile book;
     book.format = 1;
     book.style = QStringLiteral("novel");
-    book.front.title = QStringLiteral("Sam & Maya");
+    static const QMap<Language, QStringList> names { { Language::English, { "Sam", "Maya" } },
+        { Language::Korean, { "민준", "서연" } }, { Language::Chinese, { "王小明", "李华" } },
+        { Language::Hindi, { "अमित", "प्रिया" } } };
+    const QStringList couple = names.value(recipe.language);
+    book.front.title = couple[0] + QStringLiteral(" & ") + couple[1];
     book.front.colophon = QStringLiteral("Our messages");
     if (recipe.dedication)
         book.front.dedication = { QStringLiteral("For Maya,"), QStringLiteral("who always texts back.") };
-    book.people = { { "me", "Sam", true }, { "+15550001", "Maya", false } };
+    book.people = { { "me", couple[0], true }, { "+15550001", couple[1], false } };
     if (recipe.senders == Senders::Group) {
         book.front.title = QStringLiteral("The Lake House");
         book.people << BookFile::Person { "+15550002", "Jordan Lee", false }
@@ -316,7 +404,7 @@ inline BookFile shapeBook(const ShapeRecipe &recipe)
             message.at = QDateTime(day, QTime(minute / 60, minute % 60, int(random.bounded(60))))
                              .toString(Qt::ISODate);
             message.from = book.people[speakers.next(random)].id;
-            message.text = shapeText(recipe.texts, random);
+            message.text = shapeText(recipe.texts, recipe.language, random);
             if (recipe.texts == Texts::Export)
                 exportExtras(message, random);
             if (random.bounded(40) == 0) {
@@ -374,6 +462,12 @@ inline const QList<ShapeRecipe> &shapeRecipes()
             "month", "novel", false },
         { "small export", 220, QDate(2024, 3, 1), 75, 0.6, Senders::Alternating, Texts::Export, "month",
             "novel", false },
+        { "in Korean", 2000, QDate(2023, 3, 1), 240, 0.8, Senders::Alternating, Texts::Mixed, "month", "novel",
+            true, Spread::Weighted, Language::Korean },
+        { "in Chinese", 2000, QDate(2023, 3, 1), 240, 0.8, Senders::Runs, Texts::Mixed, "month", "novel", true,
+            Spread::Weighted, Language::Chinese },
+        { "in Hindi", 2000, QDate(2023, 3, 1), 240, 0.8, Senders::Alternating, Texts::Mixed, "month", "novel",
+            true, Spread::Weighted, Language::Hindi },
     };
     return recipes;
 }

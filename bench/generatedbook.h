@@ -9,12 +9,17 @@
 
 namespace Bench {
 
+// The generated book's words, and the same words in Korean.
+inline const QStringList englishWords { "garden", "tonight", "coffee", "really", "missed", "train", "laughing",
+    "dinner", "remember", "weekend", "sunny", "tired", "love", "call", "later", "photo", "beach", "work", "home",
+    "soon", "okay", "yes", "the", "and", "you", "we", "it", "was", "so", "good" };
+inline const QStringList koreanWords { "정원", "오늘밤", "커피", "정말", "보고싶었어", "기차", "웃음", "저녁",
+    "기억해", "주말", "맑음", "피곤해", "사랑", "전화", "나중에", "사진", "바다", "일", "집", "곧", "괜찮아", "응",
+    "그", "그리고", "너", "우리", "그것", "였어", "너무", "좋아" };
+
 // Spread over 80 days, so that all of it is one book without a default range.
-inline BookFile generatedBook(int messageCount)
+inline BookFile generatedBook(int messageCount, const QStringList &words = englishWords)
 {
-    static const QStringList words { "garden", "tonight", "coffee", "really", "missed", "train", "laughing",
-        "dinner", "remember", "weekend", "sunny", "tired", "love", "call", "later", "photo", "beach", "work",
-        "home", "soon", "okay", "yes", "the", "and", "you", "we", "it", "was", "so", "good" };
     QRandomGenerator random(42);
     BookFile book;
     book.format = 1;

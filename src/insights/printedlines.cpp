@@ -1,6 +1,7 @@
 #include "printedlines.h"
 
 #include <QMap>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace {
@@ -69,7 +70,9 @@ double asciiWidth(char16_t c)
 // Lays words on lines the way a first-fit line breaker
 // does: a word goes on the line when it fits, else it starts the next
 // line; a word longer than the measure is broken across lines (a link
-// breaks at its slashes, a word too long for any line by hyphenation).
+// breaks at its slashes, a word too long for any line by hyphenation). A
+// run of Chinese or Japanese, which breaks between any two of its letters,
+// fills the line it starts on and goes on to the next.
 // The book holds a message's last two words together, which moves a word
 // to the last line but never makes another line, so it is not counted.
 class Lines
@@ -88,7 +91,7 @@ public:
         m_spaced = false;
     }
 
-    void word(double width)
+    void word(double width, bool breaksAnywhere = false)
     {
         const double gap = m_spaced ? space : 0;
         if (m_used + gap + width <= m_measure) {
@@ -96,7 +99,9 @@ public:
             m_spaced = true;
             return;
         }
-        if (m_used > 0)
+        if (breaksAnywhere)
+            width -= std::max(0.0, m_measure - m_used - gap);
+        if (m_used > 0 || breaksAnywhere)
             newLine();
         while (width > m_measure) {
             width -= m_measure;
@@ -147,6 +152,9 @@ class Word
 {
 public:
     double width() const { return m_width; }
+    // Whether it holds Chinese or Japanese letters, between any two of
+    // which a line may break.
+    bool breaksAnywhere() const { return m_breaksAnywhere; }
 
     void addAscii(char16_t unit) { take(asciiWidth(unit)); }
 
@@ -165,6 +173,9 @@ public:
         } else if (m_joined) {
             m_joined = false;
         } else {
+            const int lineBreak = u_getIntPropertyValue(c, UCHAR_LINE_BREAK);
+            m_breaksAnywhere = m_breaksAnywhere || lineBreak == U_LB_IDEOGRAPHIC
+                || lineBreak == U_LB_CONDITIONAL_JAPANESE_STARTER;
             take(widthOf(c));
         }
     }
@@ -196,16 +207,17 @@ private:
     double m_width = 0;
     double m_last = 0;
     bool m_joined = false;
+    bool m_breaksAnywhere = false;
 };
 
-// The words of a text with their widths, in order, to a callback; a line
-// feed is reported as a negative width.
+// The words of a text with their widths and whether they break anywhere,
+// in order, to a callback; a line feed is reported as a negative width.
 template<typename Place> void words(QStringView text, Place place)
 {
     Word word;
     const auto end = [&] {
         if (word.width() > 0)
-            place(word.width());
+            place(word.width(), word.breaksAnywhere());
         word = Word();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -214,7 +226,7 @@ template<typename Place> void words(QStringView text, Place place)
             end();
         } else if (unit == u'\n') {
             end();
-            place(-1);
+            place(-1, false);
         } else if (unit < 0x80) {
             word.addAscii(unit);
         } else {
@@ -272,18 +284,20 @@ int placed(Lines &lines, QStringView text, const QStringList &media, double afte
     // Each piece is placed one step late, when it is known whether another
     // is held to it.
     double pending = 0;
+    bool anywhere = false;
     const auto flush = [&] {
         if (pending > 0)
-            lines.word(pending);
+            lines.word(pending, anywhere);
         pending = 0;
     };
-    words(text, [&](double width) {
+    words(text, [&](double width, bool breaksAnywhere) {
         flush();
         if (width < 0) {
             lines.lineBreak();
             return;
         }
         pending = width;
+        anywhere = breaksAnywhere;
     });
     // Through a const list: a loop over a temporary one would detach it,
     // and detaching an empty list allocates, for every message.

@@ -158,6 +158,21 @@ TEST(PrintedLines, LongMessagesAreSetRaggedWithoutHyphens)
     EXPECT_EQ(lines(QStringList { coast, right, trumpet, cafe }.join(u' '), openedBy(u"Maya"_s)), 7);
 }
 
+// Chinese and Japanese break between any two letters, so a long message
+// fills the line after the name and goes on below; Korean is held
+// together a word at a time, and a word that does not fit starts the next
+// line, as the Latin ones do.
+TEST(PrintedLines, ChineseAndJapaneseFillTheLineAfterTheName)
+{
+    const struct
+    {
+        QString text;
+        int lines;
+    } cases[] = { { u"\u6d77"_s.repeated(30), 2 }, { u"\u3042"_s.repeated(30), 2 }, { u"\uac00"_s.repeated(30), 3 } };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(lines(text, openedBy(u"Maya"_s), {}, PrintedLines::Side::Theirs), expected) << text.toStdString();
+}
+
 TEST(PrintedLines, AttachmentsPrintTheirMarksAndNothingPrintsNothing)
 {
     EXPECT_EQ(lines(QString()), 0);

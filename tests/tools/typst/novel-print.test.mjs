@@ -197,7 +197,8 @@ describe('letters that stand taller than the book\'s', () => {
   // larger than the words beside them, and an Arabic descender touched the
   // Devanagari vowel signs on the line below. Their runs are set a size
   // smaller: a word's box, drawn from its face's own height, shows it
-  // against the box of the book's own words on the same page.
+  // against the box of the book's own words on the same page. An accent
+  // written apart from its letter in such a message stays on its letter.
   test('are set a size smaller, in every face, where a message or a name holds them', (t) => {
     const priya = { id: '+91980001', name: 'प्रिया', me: false };
     const minsu = { id: '+82100001', name: '김민수', me: false };
@@ -208,6 +209,7 @@ describe('letters that stand taller than the book\'s', () => {
         ['2024-03-09 10:01', priya, 'ठीक है, सात बजे मिलते हैं'],
         ['2024-03-09 10:02', minsu, '좋아, 일곱 시에 보자'],
         ['2024-03-09 10:03', SAM, 'see you all at seven then'],
+        ['2024-03-09 10:04', minsu, '좋아 e\u0301te\u0301 then'],
       ]),
       design: design({ font, chapters: 'none' }),
     }));
@@ -221,6 +223,7 @@ describe('letters that stand taller than the book\'s', () => {
       // book's and a Hangul one's 1.0.
       assert.ok(tallest(/\p{Script=Devanagari}/u) / em < 1.45, `${font}: Devanagari at ${tallest(/\p{Script=Devanagari}/u) / em}`);
       assert.ok(tallest(/\p{Script=Hangul}/u) / em < 0.93, `${font}: Hangul at ${tallest(/\p{Script=Hangul}/u) / em}`);
+      assert.ok(words.some((w) => w.text.normalize('NFC') === 'été'), `${font}: "été" in pieces`);
     }
   });
 });
