@@ -328,15 +328,17 @@ describe('malformed documents', () => {
   });
 
   test('a message whose clock does not read prints without its time; the book still typesets', (t) => {
+    // Letters, and digits of another script, which once stopped the book.
+    const clocks = ['xx:yy:00', '\u0662\u0661:\u0662\u0660:00', '\u0968\u0967:20'];
     const book = writeBook(t, bookDocument({
-      messages: messages([['2024-03-09 21:14', SAM, 'on time'], ['2024-03-09 21:20', MAYA, 'no clock']]).map((m, i) =>
-        (i === 1 ? { ...m, at: '2024-03-09Txx:yy:00' } : m)),
+      messages: messages([['2024-03-09 21:14', SAM, 'on time'], ...clocks.map((_, i) => ['2024-03-09 21:20', MAYA, `no clock ${i}`])])
+        .map((m, i) => (i === 0 ? m : { ...m, at: `2024-03-09T${clocks[i - 1]}` })),
       design: design({ layout: 'chatroom' }),
     }));
     const text = pageTexts(compile(t, book)).join('\n');
     assert.match(text, /9:14 pm/);
-    assert.match(text, /maya: no clock/);
-    assert.doesNotMatch(text, /xx|yy/);
+    for (const i of clocks.keys()) assert.match(text, new RegExp(`maya: no clock ${i}`));
+    assert.doesNotMatch(text, /xx|yy|9:20|[\u0660-\u0669\u0966-\u096f]/);
   });
 
   test('the layout query fails on a malformed document as the compile does', (t) => {
