@@ -115,10 +115,12 @@ test('the title page, the dedication and the receipt\'s title are set in their t
       assert.ok(leftmost.text.startsWith(end), `${chat.lang}: the dedication's "${end}" at its left: ${dedication.map((w) => w.text).join(' ')}`);
     }
     // Letter-spaced, a joined or stacked name comes out of pdftotext in
-    // many pieces; unspaced it keeps its words.
+    // many pieces; unspaced it keeps its words. (Hebrew letters are set at
+    // a size of their own, which parts them from an apostrophe of the
+    // book's size, as in "ז'ק".)
     if (['Arabic', 'Persian', 'Hebrew'].includes(chat.lang)) {
       const receiptTitle = pageWords(pdf, Number(pdfText(pdf).split('\f').length - 1));
-      const words = chat.me.split(/\s/).length;
+      const words = chat.me.split(/\s/).length + 2 * (chat.me.match(/'/g) ?? []).length;
       const top = Math.min(...receiptTitle.map((w) => w.yMin));
       const line = receiptTitle.filter((w) => w.yMin - top < 4);
       assert.ok(line.length <= words + 1, `${chat.lang}: the receipt's title in ${line.length} pieces: ${line.map((w) => w.text).join(' | ')}`);
