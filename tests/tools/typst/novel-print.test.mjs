@@ -199,7 +199,8 @@ describe('letters that stand taller than the book\'s', () => {
   // smaller: a word's box, drawn from its face's own height, shows it
   // against the box of the book's own words on the same page. An accent
   // written apart from its letter in such a message stays on its letter.
-  test('are set a size smaller, in every face, where a message or a name holds them', (t) => {
+  // A chapter's title is sized alike, against its own Latin word.
+  test('are set a size smaller, in every face, where a message, a name or a heading holds them', (t) => {
     const priya = { id: '+91980001', name: 'प्रिया', me: false };
     const minsu = { id: '+82100001', name: '김민수', me: false };
     const book = (font) => writeBook(t, bookDocument({
@@ -212,11 +213,15 @@ describe('letters that stand taller than the book\'s', () => {
         ['2024-03-09 10:04', minsu, '좋아 e\u0301te\u0301 then'],
       ]),
       design: design({ font, chapters: 'none' }),
+      edits: { chapters: [{ start: 'm1', title: 'Seoul 서울' }] },
     }));
     for (const font of FACES) {
       const words = allPageWords(compile(t, book(font))).flat();
       const height = (w) => w.yMax - w.yMin;
-      const tallest = (pattern) => Math.max(...words.filter((w) => pattern.test(w.text)).map(height));
+      // Korean words come out of pdftotext with the joiners that hold them.
+      const bare = (w) => w.text.replaceAll('\u2060', '');
+      const inBody = (w) => !['Seoul', '서울'].includes(bare(w));
+      const tallest = (pattern) => Math.max(...words.filter((w) => inBody(w) && pattern.test(w.text)).map(height));
       // The box of the message's own words, not the heading's small capitals.
       const em = height(words.find((w) => w.text === 'seven'));
       // Drawn at the book's size, a Devanagari word's box is 1.55 of the
@@ -224,6 +229,9 @@ describe('letters that stand taller than the book\'s', () => {
       assert.ok(tallest(/\p{Script=Devanagari}/u) / em < 1.45, `${font}: Devanagari at ${tallest(/\p{Script=Devanagari}/u) / em}`);
       assert.ok(tallest(/\p{Script=Hangul}/u) / em < 0.93, `${font}: Hangul at ${tallest(/\p{Script=Hangul}/u) / em}`);
       assert.ok(words.some((w) => w.text.normalize('NFC') === 'été'), `${font}: "été" in pieces`);
+      const title = height(words.find((w) => w.text === 'Seoul'));
+      const seoul = height(words.find((w) => bare(w) === '서울'));
+      assert.ok(seoul / title < 0.93, `${font}: a Hangul title at ${seoul / title}`);
     }
   });
 });
