@@ -60,6 +60,9 @@ const said = [
   'we should go to the coast this weekend if the weather holds up and take the long way round past the lake',
   'ok', 'see you at six', 'bring the blue jacket', 'yes', 'the landlord finally fixed the heating so the flat is warm for the first time in weeks and I can feel my toes again',
   'did you call your mum back', 'she sounded worried when I saw her at the shop this morning', 'noooo',
+  // Letters past ASCII that need no mending, and an emoji at the end.
+  'we ate at the little café by the harbour and the crème brûlée was worth the whole trip ☀',
+  'the señora at the bakery gave us two extra pastries because it was Zoë\'s birthday',
 ];
 
 test('each side starts every message at one edge and its turnover lines at another; the next message shows where it begins; a last line is never a mark or a word alone', (t) => {
