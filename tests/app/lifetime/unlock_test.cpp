@@ -14,10 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +56,28 @@ protected:
         if (tool)
             ::kill(*tool, SIGSTOP);
         return tool.value_or(0);
+    }
+
+    // Whether the app still holds the end of the pipe that a child of its
+    // reads as its standard input.
+    bool writesInputOf(pid_t child) const
+    {
+        const QByteArray input = linkTarget(QStringLiteral("/proc/%1/fd/0").arg(child));
+        if (!input.startsWith("pipe:"))
+            return false;
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(app.pid());
+        for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            if (linkTarget(fds + fd) == input)
+                return true;
+        }
+        return false;
+    }
+
+    static QByteArray linkTarget(const QString &path)
+    {
+        char target[64];
+        const ssize_t size = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+        return size > 0 ? QByteArray(target, int(size)) : QByteArray();
     }
 
     // The cache of the backup, where a saved source names it.
@@ -129,21 +150,17 @@ TEST_P(UnlockTest, EndedWhileTheToolUnlocksLeavesNothingDecryptedNorTheTool)
 TEST_P(UnlockTest, EndedOnceTheToolHasUnlockedLeavesNothingDecrypted)
 {
     app.start();
-    const std::optional<pid_t> tool
-        = app.waitForChild(QStringLiteral("brimlow-core"), QStringLiteral("unlock"));
-    ASSERT_TRUE(tool.has_value());
-    // Held once it has the password (it writes where the messages go), and
-    // the app held with it, so that the tool ends while the app can't answer.
-    const QString cache = app.home() + QStringLiteral("/.local/share/Quorvel/Backups/") + udid;
-    while (!RunningApp::hasEnded(*tool)
-        && QDir(cache).entryList({ QStringLiteral(".unlocking-*") }, QDir::Dirs | QDir::Hidden).isEmpty())
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    ::kill(*tool, SIGSTOP);
-    ASSERT_FALSE(RunningApp::hasEnded(*tool));
+    const pid_t tool = heldUnlock();
+    ASSERT_NE(tool, 0);
+    // Once the app has given the tool its password and let go of the tool's
+    // input, the app is held and the tool let go, so that the tool unlocks
+    // and ends while the app can't answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !writesInputOf(tool); }, 30000));
     app.signal(SIGSTOP);
-    ::kill(*tool, SIGCONT);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RunningApp::hasEnded(*tool); }, 30000));
-    EXPECT_TRUE(QFile::exists(cache + QStringLiteral("/sms.db")));
+    ::kill(tool, SIGCONT);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RunningApp::hasEnded(tool); }, 30000));
+    EXPECT_TRUE(QFile::exists(
+        app.home() + QStringLiteral("/.local/share/Quorvel/Backups/") + udid + QStringLiteral("/sms.db")));
     end();
     EXPECT_EQ(listed(leftAfterTheNextStart()), "");
 }
