@@ -57,7 +57,8 @@ function linesByMessage(pdf, rows) {
 
 const said = [
   'I was thinking about what you said last night and honestly you were right about all of it',
-  'we should go to the coast this weekend if the weather holds up and take the long way round past the lake',
+  // Two spaces between words, and spaces after the last.
+  'we should go to the coast this weekend if the weather holds up  and take the long way round past the lake  ',
   'ok', 'see you at six', 'bring the blue jacket', 'yes', 'the landlord finally fixed the heating so the flat is warm for the first time in weeks and I can feel my toes again',
   'did you call your mum back', 'she sounded worried when I saw her at the shop this morning', 'noooo',
   // Letters past ASCII that need no mending, and an emoji at the end.
