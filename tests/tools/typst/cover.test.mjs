@@ -386,6 +386,7 @@ test('a design with a missing or unknown cover value stops with the key named', 
     [(b) => (b.design.cover.custom = { background: '#000000', ink: '#ffffff', font: 'mono' }), 'design.cover.custom has no \\"position\\"'],
     [(b) => delete b.front.colophon, 'front has no \\"colophon\\"'],
     [(b) => (b.messages[3].at = '5'), 'messages[3] has no time \\"at\\"'],
+    [(b) => (b.messages[3].at = '2023-02-0\u00e910:00:00'), 'messages[3] has no time \\"at\\"'],
     [(b) => (b.messages[0].at = '2023-02-29T10:00:00'), 'a message\'s time \\"2023-02-29\\" is not a day of the calendar'],
   ];
   for (const [change, message] of cases) {

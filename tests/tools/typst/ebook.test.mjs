@@ -179,16 +179,20 @@ test('added pages stand before their message, and one at a hidden message moves 
   assert.equal(all[moved + 1].text, after.text);
 });
 
-test('attachments without text, and senders who are not among the people', (t) => {
+test('attachments without text, senders who are not among the people, and clocks that do not read', (t) => {
   const description = resolved(variant(t, (b) => {
-    b.messages = b.messages.slice(0, 3);
+    b.messages = b.messages.slice(0, 5);
     b.messages[0] = { id: 'x1', at: '2024-01-01T00:05:00', from: 'me', media: ['photo', 'photo'] };
+    // Letters for figures, and a letter of two bytes after the day.
+    b.messages[3].at = '2024-01-01Txx:yy:00';
+    b.messages[4].at = '2024-01-01\u00e912:30:00';
     b.messages[1].from = 'stranger';
     b.messages[1].who = 'Cousin Jo';
     b.messages[2].from = 'nobody';
     delete b.messages[2].who;
   }));
-  const [media, who, nobody] = entries(description);
+  const [media, who, nobody, letters, accent] = entries(description);
+  assert.deepEqual([letters.time, accent.time], [null, null]);
   assert.deepEqual(media.media, ['photo', 'photo']);
   assert.equal('text' in media, false);
   assert.equal(media.time, '12:05 am');
@@ -209,6 +213,7 @@ test('a missing input or a malformed document stops with a sentence naming it', 
     [(b) => delete b.edits, 'the document has no \\"edits\\"'],
     [(b) => (b.messages[4].at = 'yesterday'), 'messages[4].at is not a time'],
     [(b) => (b.messages[5].at = '2024-02-30T09:00:00'), 'messages[5].at is not a time'],
+    [(b) => (b.messages[5].at = '2024-02-0\u00e909:00:00'), 'messages[5].at is not a time'],
     [(b) => (b.edits = { hidden: [3] }), 'edits.hidden[0] is not a string'],
     [(b) => (b.edits = { text: { a: 1 } }), 'edits.text.a is not a string'],
     [(b) => (b.design = { font: 'pagella', chapters: 'weekly', receipt: true, cover: {} }), 'design.chapters is \\"weekly\\"'],

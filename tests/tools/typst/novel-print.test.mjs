@@ -315,6 +315,7 @@ describe('malformed documents', () => {
       [(b) => (b.messages[7].at = 5), 'messages[7].at is not a string'],
       [(b) => (b.messages[7].at = 'yesterday'), 'messages[7].at is not a time'],
       [(b) => (b.messages[7].at = '2023-02-29T10:00:00'), 'messages[7].at is not a time'],
+      [(b) => (b.messages[7].at = '2023-02-0\u00e910:00:00'), 'messages[7].at is not a time'],
       [(b) => delete b.messages[9].from, 'messages[9] has no \\"from\\"'],
       [(b) => (b.messages[3].media = 'photo'), 'messages[3].media is not an array of strings'],
       [(b) => (b.messages[3].text = 12), 'messages[3].text is not a string'],
@@ -336,11 +337,12 @@ describe('malformed documents', () => {
   });
 
   test('a message whose clock does not read prints without its time; the book still typesets', (t) => {
-    // Letters, and digits of another script, which once stopped the book.
-    const clocks = ['xx:yy:00', '\u0662\u0661:\u0662\u0660:00', '\u0968\u0967:20'];
+    // Letters, and digits of another script, which once stopped the book,
+    // and a letter of two bytes between the day and the clock.
+    const clocks = ['Txx:yy:00', 'T\u0662\u0661:\u0662\u0660:00', 'T\u0968\u0967:20', '\u00e921:20:00'];
     const book = writeBook(t, bookDocument({
       messages: messages([['2024-03-09 21:14', SAM, 'on time'], ...clocks.map((_, i) => ['2024-03-09 21:20', MAYA, `no clock ${i}`])])
-        .map((m, i) => (i === 0 ? m : { ...m, at: `2024-03-09T${clocks[i - 1]}` })),
+        .map((m, i) => (i === 0 ? m : { ...m, at: `2024-03-09${clocks[i - 1]}` })),
       design: design({ layout: 'chatroom' }),
     }));
     const text = pageTexts(compile(t, book)).join('\n');
