@@ -360,6 +360,9 @@ test('missing or malformed inputs stop with a sentence naming them', (t) => {
     [{ pages: '100', spine: 'wide' }, 'the input \\"spine\\" is \\"wide\\"; it must be a width in inches'],
     [{ pages: '100', spine: '0' }, 'the input \\"spine\\" is \\"0\\"; it must be a width in inches'],
     [{ pages: '100', wrap: '-0.5' }, 'the input \\"wrap\\" is \\"-0.5\\"; it must be a width in inches'],
+    // Another script's figures.
+    [{ pages: '\u0661\u0660\u0660' }, 'the input \\"pages\\" is'],
+    [{ pages: '100', spine: '\u0660.\u0665' }, 'the input \\"spine\\" is'],
     [{ pages: '100', volume: '3', volumes: '2' }, 'the input \\"volume\\" is 3 but \\"volumes\\" is 2'],
     [{ pages: '100', from: '2024-5-1' }, 'the input \\"from\\" is \\"2024-5-1\\"; it must be a day'],
     [{ pages: '100', to: '2024-02-30' }, 'the input \\"to\\" is \\"2024-02-30\\"; it must be a day'],

@@ -37,7 +37,9 @@ const bookLines = (pdf) => pageTexts(pdf).map(lines);
 
 describe('the printed book', () => {
   test('a British reader\'s book heads its days, pages and chapters day first and keeps the 24-hour clock', (t) => {
-    const pages = bookLines(compile(t, writeBook(t, twoYears(BRITISH))));
+    // A receipt line in another script's figures is no time to rewrite.
+    const receiptLines = [['Latest night', '3:12 AM'], ['Longest streak', '12 days'], ['Earliest', '\u0665:\u0660\u0660 AM']];
+    const pages = bookLines(compile(t, writeBook(t, twoYears(BRITISH, { design: design({ receipt: true, receiptLines }) }))));
     const all = pages.flat();
     // Day headings, chapter titles with their years, times in the line.
     assert.ok(all.includes('Tuesday 14 June'), all.join(' / '));
@@ -52,6 +54,7 @@ describe('the printed book', () => {
     assert.ok(receipt.includes('14 June 2022 – 3 January 2023'), receipt.join(' / '));
     assert.ok(receipt.some((line) => /^LATEST NIGHT[ .]*03:12$/.test(line)), receipt.join(' / '));
     assert.ok(receipt.some((line) => /^LONGEST STREAK[ .]*12 DAYS$/.test(line)));
+    assert.ok(receipt.some((line) => line.includes('\u0665:\u0660\u0660')), receipt.join(' / '));
   });
 
   test('the running head of a page that goes on with a day names it day first', (t) => {

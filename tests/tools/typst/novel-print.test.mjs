@@ -291,6 +291,9 @@ describe('print inputs', () => {
       [{ 'first-chapter': '1.5' }, 'the input \\"first-chapter\\" is \\"1.5\\"'],
       [{ from: '2024-3-1' }, 'the input \\"from\\" is \\"2024-3-1\\"; it must be a day'],
       [{ to: '2024-04-31' }, 'the input \\"to\\" is \\"2024-04-31\\"; it must be a day'],
+      // Another script's figures.
+      [{ from: '\u0662\u0660\u0662\u0664-\u0660\u0661-\u0660\u0661' }, 'the input \\"from\\" is'],
+      [{ volume: '\u0662' }, 'the input \\"volume\\" is'],
     ];
     for (const [inputs, message] of cases) {
       const stderr = compileFailure(t, sampleBook, inputs);
