@@ -159,7 +159,10 @@ export function randomBook(seed, look, picture) {
       minute = 7 * 60 + r.int(600);
     }
     minute = Math.min(minute + r.int(90), 23 * 60 + 59);
-    const at = `${dayAfter(day)}T${String(Math.floor(minute / 60)).padStart(2, '0')}:${String(minute % 60).padStart(2, '0')}:00`;
+    // Now and then a clock that does not read, in any script: its time is
+    // left out.
+    const clock = r.chance(0.03) ? pieces(r, 1) : `T${String(Math.floor(minute / 60)).padStart(2, '0')}:${String(minute % 60).padStart(2, '0')}:00`;
+    const at = `${dayAfter(day)}${clock}`;
     const message = { id: `m${i}`, at, from: r.pick(people).id };
     if (r.chance(0.93)) message.text = messageText(r);
     if (r.chance(0.08)) message.media = [r.pick(['photo', 'video', 'voice memo', 'sticker', pieces(r, 1)])];
