@@ -81,8 +81,11 @@ async function main() {
   }
   recordTimings(options, timings, status);
   // Exit at once: tearing down the engine's memory takes a noticeable time
-  // and serves nothing. Writes to pipes and files are synchronous on Linux,
-  // so no output is lost.
+  // and serves nothing. A write to a file is done when it returns, but one
+  // to a pipe may wait for its reader: what is still queued goes out first.
+  for (const stream of [process.stdout, process.stderr]) {
+    await new Promise((done) => stream.write('', done));
+  }
   process.exit(status);
 }
 

@@ -1,4 +1,4 @@
-// The typst front's command line: the runs of Parts 1.106 and 1.121 and the
+// The typst front's command line: the runs the app makes of it, and the
 // way typst's own command line fails.
 
 import { test } from 'node:test';
@@ -104,10 +104,14 @@ test('{0p} pads page numbers to the width of the page count, {t} is the count', 
   assert.equal(pngs[10], 'page-11-of-11.png');
 });
 
-test('eval prints the value of an expression as JSON', () => {
+test('eval prints the value of an expression as JSON, whole through a pipe however long', () => {
   const run = typst(['eval', '(a: 1 + 2, b: "x", c: (true, none))']);
   assert.equal(run.status, 0, run.stderr);
   assert.equal(run.stdout, '{"a":3,"b":"x","c":[true,null]}\n');
+  // Far more than a pipe holds at once: its reader takes it as it comes.
+  const long = typst(['eval', 'range(50000).map(i => "value " + str(i))']);
+  assert.equal(long.status, 0, long.stderr);
+  assert.equal(JSON.parse(long.stdout).length, 50000);
 });
 
 test('eval --pretty indents the JSON', () => {
