@@ -1,9 +1,13 @@
 #include "model/bookdates.h"
+#include "model/helpers.h"
 #include "model/json.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using TestSupport::ScopedLocale;
@@ -112,4 +116,84 @@ TEST(BookDates, CarryTheWordsDigitsAndYearsOfTheUsersLocale)
     words.insert(QStringLiteral("periods"), QJsonArray { QStringLiteral("AM") });
     stored.insert(QStringLiteral("words"), words);
     EXPECT_THROW(BookFile::Dates::fromJson(stored), JsonError);
+}
+
+// Every locale's dates, as the app writes them into a book, are written
+// whole by the templates, in the locale's figures: the day headings, dates,
+// chapter titles and times of a few days and times of day, for each
+// distinct set the locales give, in one typst run.
+TEST(BookDates, EveryLocalesDatesAreWrittenWholeByTheTemplates)
+{
+    QJsonArray distinct;
+    QSet<QByteArray> seen;
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    for (const QLocale &locale : locales) {
+        const ScopedLocale reader(locale);
+        const QJsonObject dates = BookDates::ofLocale().toJson();
+        const QByteArray key = QJsonDocument(dates).toJson(QJsonDocument::Compact);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            distinct.append(dates);
+        }
+    }
+    ASSERT_GT(distinct.size(), 100) << locales.size() << " locales";
+
+    QTemporaryDir dir;
+    TestSupport::writeFile(dir.filePath(QStringLiteral("dates.json")), QJsonDocument(distinct).toJson());
+    const QString templates = QFileInfo(Helpers::templateFile(QStringLiteral("novel"))).absolutePath();
+    TestSupport::writeFile(dir.filePath(QStringLiteral("written.typ")), QStringLiteral(R"(
+#import "%1/dates.typ": read-dates, long-day, month-title, clock-time
+#let written = ()
+#for stored in json("%2") {
+  let dates = read-dates((dates: stored))
+  for day in ("2024-02-29", "2023-12-31") {
+    written.push(long-day(day, dates, weekday: true))
+    written.push(long-day(day, dates))
+  }
+  written.push(month-title("2024-03", dates, true))
+  for at in ("2024-03-09T00:05:00", "2024-03-09T23:59:00") {
+    written.push(clock-time(at, dates.time, dates.words))
+  }
+}
+#metadata(written) <written>
+)")
+            .arg(templates, dir.filePath(QStringLiteral("dates.json")))
+            .toUtf8());
+    QProcess typst;
+    typst.start(Helpers::typst(),
+        { QStringLiteral("eval"), QStringLiteral("--root"), QStringLiteral("/"),
+            QStringLiteral("query(<written>).first().value"), QStringLiteral("--in"),
+            dir.filePath(QStringLiteral("written.typ")) });
+    ASSERT_TRUE(typst.waitForFinished(120000));
+    ASSERT_EQ(typst.exitCode(), 0) << typst.readAllStandardError().toStdString();
+    const QJsonArray written = QJsonDocument::fromJson(typst.readAllStandardOutput()).array();
+    constexpr int each = 7;
+    ASSERT_EQ(written.size(), distinct.size() * each);
+
+    // What each should hold, in the locale's figures: the day, the year
+    // as its calendar counts it, the minutes.
+    const QList<QList<int>> numbers { { 29 }, { 29, 2024 }, { 31 }, { 31, 2023 }, { 2024 }, { 5 }, { 59 } };
+    for (qsizetype set = 0; set < distinct.size(); ++set) {
+        const QJsonObject words = distinct.at(set).toObject().value(QStringLiteral("words")).toObject();
+        QStringList digits;
+        for (const QJsonValue digit : words.value(QStringLiteral("digits")).toArray())
+            digits.append(digit.toString());
+        const int offset = words.value(QStringLiteral("yearOffset")).toInt();
+        const auto figures = [&](int n, bool year) {
+            const QString plain = QString::number(year ? n + offset : n).rightJustified(2, QLatin1Char('0'));
+            QString out;
+            for (const QChar digit : plain)
+                out += digits.isEmpty() ? QString(digit) : digits.value(digit.digitValue());
+            return out;
+        };
+        for (int i = 0; i < each; ++i) {
+            const QString text = written.at(set * each + i).toString();
+            for (const int n : numbers.at(i)) {
+                EXPECT_TRUE(text.contains(figures(n, n > 1000)))
+                    << text.toStdString() << " lacks " << n << " in "
+                    << QJsonDocument(distinct.at(set).toObject()).toJson(QJsonDocument::Compact).toStdString();
+            }
+        }
+    }
 }
