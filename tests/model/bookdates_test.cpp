@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using TestSupport::ScopedLocale;
@@ -142,7 +143,8 @@ TEST(BookDates, EveryLocalesDatesAreWrittenWholeByTheTemplates)
     QTemporaryDir dir;
     TestSupport::writeFile(dir.filePath(QStringLiteral("dates.json")), QJsonDocument(distinct).toJson());
     const QString templates = QFileInfo(Helpers::templateFile(QStringLiteral("novel"))).absolutePath();
-    TestSupport::writeFile(dir.filePath(QStringLiteral("written.typ")), QStringLiteral(R"(
+    TestSupport::writeFile(dir.filePath(QStringLiteral("written.typ")),
+        QStringLiteral(R"(
 #import "%1/dates.typ": read-dates, long-day, month-title, clock-time
 #let written = ()
 #for stored in json("%2") {
@@ -187,12 +189,34 @@ TEST(BookDates, EveryLocalesDatesAreWrittenWholeByTheTemplates)
                 out += digits.isEmpty() ? QString(digit) : digits.value(digit.digitValue());
             return out;
         };
+        // The heading of the 29th of February names its weekday and month.
+        const auto named = [&](const char *list, const char *alone, int index) {
+            QStringList names;
+            for (const char *key : { list, alone }) {
+                const QJsonArray widths = words.value(QLatin1String(key)).toArray();
+                for (const QJsonValue width : widths)
+                    names.append(width.toArray().at(index).toString());
+            }
+            return names;
+        };
+        const QString heading = written.at(set * each).toString();
+        if (!words.isEmpty()) {
+            for (const QStringList &names :
+                { named("weekdays", "weekdaysAlone", 3), named("months", "monthsAlone", 1) }) {
+                EXPECT_TRUE(std::any_of(
+                    names.begin(), names.end(), [&](const QString &name) { return heading.contains(name); }))
+                    << heading.toStdString() << " names none of "
+                    << names.join(QStringLiteral(", ")).toStdString();
+            }
+        }
         for (int i = 0; i < each; ++i) {
             const QString text = written.at(set * each + i).toString();
             for (const int n : numbers.at(i)) {
                 EXPECT_TRUE(text.contains(figures(n, n > 1000)))
                     << text.toStdString() << " lacks " << n << " in "
-                    << QJsonDocument(distinct.at(set).toObject()).toJson(QJsonDocument::Compact).toStdString();
+                    << QJsonDocument(distinct.at(set).toObject())
+                           .toJson(QJsonDocument::Compact)
+                           .toStdString();
             }
         }
     }
