@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -207,6 +208,16 @@ TEST(BookDates, EveryLocalesDatesAreWrittenWholeByTheTemplates)
                     names.begin(), names.end(), [&](const QString &name) { return heading.contains(name); }))
                     << heading.toStdString() << " names none of "
                     << names.join(QStringLiteral(", ")).toStdString();
+            }
+        }
+        // A twelve-hour clock says which half of the day it is.
+        QString unquoted = distinct.at(set).toObject().value(QStringLiteral("time")).toString();
+        unquoted.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+        if (!words.isEmpty() && unquoted.contains(QRegularExpression(QStringLiteral("[abB]")))) {
+            const QJsonArray periods = words.value(QStringLiteral("periods")).toArray();
+            for (const int half : { 0, 1 }) {
+                const QString time = written.at(set * each + 5 + half).toString();
+                EXPECT_TRUE(time.contains(periods.at(half).toString())) << time.toStdString();
             }
         }
         for (int i = 0; i < each; ++i) {
