@@ -57,6 +57,26 @@ describe('the printed book', () => {
     assert.ok(receipt.some((line) => line.includes('\u0665:\u0660\u0660')), receipt.join(' / '));
   });
 
+  test('a Korean reader\'s times keep their day half whole, joined once between its letters', (t) => {
+    const months = Array.from({ length: 12 }, (_, i) => `${i + 1}월`);
+    const weekdays = ['월요일', '화요일', '수요일', '목요일', '금요일', '토요일', '일요일'];
+    const korean = {
+      day: 'MMMM d일 EEEE', date: 'y년 MMMM d일', month: 'y년 MMMM', time: 'a h:mm',
+      words: {
+        months: [months, months, months], monthsAlone: [months, months, months],
+        weekdays: [weekdays, weekdays, weekdays], weekdaysAlone: [weekdays, weekdays, weekdays],
+        periods: ['오전', '오후'], digits: ['0', '1', '2', '3', '4', '5', '6', '7', '8', '9'],
+        eras: ['AD', '서기', 'AD'], yearOffset: 0, firstWeekday: 7,
+      },
+    };
+    const all = bookLines(compile(t, writeBook(t, twoYears(korean)))).flat();
+    const bare = all.map((line) => line.replace(/[\u2060\u00a0]/g, '').replace(/\s+/g, ' '));
+    assert.ok(bare.includes('6월 14일 화요일'), bare.join(' / '));
+    assert.ok(bare.some((line) => line.endsWith('오전 7:05')), bare.join(' / '));
+    assert.ok(bare.some((line) => line.endsWith('오후 7:20')), bare.join(' / '));
+    assert.ok(!all.some((line) => line.includes('\u2060\u2060')), all.filter((line) => line.includes('\u2060')).join(' / '));
+  });
+
   test('the running head of a page that goes on with a day names it day first', (t) => {
     const long = 'we walked all the way round the lake and back again, and the dog never once stopped';
     const rows = Array.from({ length: 60 }, (_, i) => [`2022-06-14 ${String(8 + Math.floor(i / 6)).padStart(2, '0')}:${String((i % 6) * 9).padStart(2, '0')}`, i % 2 ? MAYA : SAM, long]);
