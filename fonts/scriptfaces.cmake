@@ -1,14 +1,24 @@
 # The faces that set the scripts the book faces lack, from their one list,
 # templates/novel/script-faces.json (scripts.typ beside it describes it):
 # the font files the build stages (QUORVEL_SCRIPT_FONTS), each there or the
-# build stops; their Debian packages (QUORVEL_SCRIPT_FONT_PACKAGES); and
-# their names for the app's screens, in the header ui/scriptfacelist.h.
+# build stops; their Debian packages (QUORVEL_SCRIPT_FONT_PACKAGES); their
+# names for the app's screens, in the header ui/scriptfacelist.h; and the
+# characters each font file of a right-to-left script's face has, for the
+# templates (QUORVEL_SCRIPT_FACE_MARKS, see clusters.typ).
 set(script_faces_file "${CMAKE_SOURCE_DIR}/templates/novel/script-faces.json")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script_faces_file}")
 file(READ "${script_faces_file}" script_faces)
 
 set(QUORVEL_SCRIPT_FONTS "")
 set(QUORVEL_SCRIPT_FONT_PACKAGES "")
+find_program(fc_query fc-query)
+if(NOT fc_query)
+  message(FATAL_ERROR "fontconfig's fc-query is missing: run scripts/setup.sh first")
+endif()
+# {"Hebrew": ["<ranges>", ...], ...}: each font file's characters, as
+# fontconfig reads them, written as a pattern's ranges: "\u{20}\u{591}-\u{5c7}".
+set(script_face_marks "{}")
+set(backslash "\\\\")
 # One face of the list, at a group and maybe an index: its files (a name
 # under /usr/share/fonts may hold wildcards), its package, and its serif
 # and sans names as C++ (`nullptr` where it has none), added to the list
@@ -20,6 +30,7 @@ macro(quorvel_read_script_face group)
   list(APPEND QUORVEL_SCRIPT_FONT_PACKAGES "${package}")
   string(JSON files_count LENGTH "${face}" files)
   set(file_index 0)
+  set(face_files "")
   while(file_index LESS files_count)
     string(JSON file GET "${face}" files ${file_index})
     file(GLOB found "/usr/share/fonts/${file}")
@@ -27,8 +38,27 @@ macro(quorvel_read_script_face group)
       message(FATAL_ERROR "Book fonts are missing (${script}: ${file}): run scripts/setup.sh first")
     endif()
     list(APPEND QUORVEL_SCRIPT_FONTS ${found})
+    list(APPEND face_files ${found})
     math(EXPR file_index "${file_index} + 1")
   endwhile()
+  string(JSON right_to_left ERROR_VARIABLE no_direction GET "${face}" right-to-left)
+  if(right_to_left STREQUAL "ON")
+    set(charsets "")
+    foreach(font IN LISTS face_files)
+      execute_process(COMMAND "${fc_query}" --format=%{charset} "${font}"
+        OUTPUT_VARIABLE charset RESULT_VARIABLE failed)
+      if(failed OR charset STREQUAL "")
+        message(FATAL_ERROR "fc-query could not read ${font}")
+      endif()
+      # "20 591-5c7" -> \\u{20}\\u{591}-\\u{5c7}, escaped for the JSON text.
+      string(STRIP "${charset}" charset)
+      string(REPLACE "-" "}-${backslash}u{" charset "${charset}")
+      string(REPLACE " " "}${backslash}u{" charset "${charset}")
+      list(APPEND charsets "\"${backslash}u{${charset}}\"")
+    endforeach()
+    list(JOIN charsets ", " charsets)
+    string(JSON script_face_marks SET "${script_face_marks}" "${script}" "[${charsets}]")
+  endif()
   set(names "")
   foreach(kind serif sans)
     string(JSON name ERROR_VARIABLE missing GET "${face}" ${kind})
@@ -58,3 +88,6 @@ foreach(group scripts han)
   list(JOIN script_faces_${group} ", " script_faces_${group})
 endforeach()
 configure_file("${CMAKE_SOURCE_DIR}/src/ui/scriptfacelist.h.in" "${CMAKE_BINARY_DIR}/generated/ui/scriptfacelist.h" @ONLY)
+set(QUORVEL_SCRIPT_FACE_MARKS "${CMAKE_BINARY_DIR}/generated/templates/script-face-marks.json")
+file(WRITE "${QUORVEL_SCRIPT_FACE_MARKS}.new" "${script_face_marks}\n")
+file(COPY_FILE "${QUORVEL_SCRIPT_FACE_MARKS}.new" "${QUORVEL_SCRIPT_FACE_MARKS}" ONLY_IF_DIFFERENT)

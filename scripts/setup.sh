@@ -28,8 +28,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus dbus-x11 gnome-keyring libsecret-tools libsecret-1-0
   # runtime helpers: node for the typst front, poppler for PNG pages,
-  # epubcheck to validate ebooks, fonts
-  poppler-utils epubcheck
+  # epubcheck to validate ebooks, fonts, and fontconfig's fc-query for the
+  # characters the build reads from the script faces
+  poppler-utils epubcheck fontconfig
   fonts-texgyre fonts-ebgaramond fonts-linuxlibertine fonts-noto-color-emoji fonts-dejavu-core
   # the window: icons copied from Breeze at build time; a virtual display
   # for looking at screens and for running the app without one, and keys

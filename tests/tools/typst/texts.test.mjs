@@ -30,11 +30,14 @@ test('books of random texts are made every way: pages, layout, cover sheet, ever
 // The word joiners of clusters.typ (see there) print nothing: a text with
 // them looks as it does without, where a face draws each of its marks.
 // Where none does, the bare cluster falls to another face, space and all,
-// and the joiners leave the space to the book's face.
-test('texts with marks after a space, a skin tone after a heart or after another keep their look', (t) => {
+// and the joiners leave the space to the book's face. Hebrew with its
+// points and cantillation, Arabic with its vowels and a keycap among
+// Hebrew words keep every mark on its letter.
+test('texts with marks after a space, a skin tone after a heart or after another, or marks their faces have keep their look', (t) => {
   const emoji = emojiDir(t);
   const dir = tempDir(t);
-  for (const text of ['a \u0301b', 'x\u2764\u{1F3FE}', 'ok \u{1F44D}\u{1F3FD}\u{1F3FD}', '\u05E9\u05DC\u05D5\u05DD \uFE0F!']) {
+  const marked = ['\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05B4\u0596\u05D9\u05EA', '\u0643\u064E\u062A\u064E\u0628\u064E \u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F\u064C', '\u05E9\u05DC\u05D5\u05DD 1\uFE0F\u20E3 \u05E9\u05DC\u05D5\u05DD'];
+  for (const text of ['a \u0301b', 'x\u2764\u{1F3FE}', 'ok \u{1F44D}\u{1F3FD}\u{1F3FD}', '\u05E9\u05DC\u05D5\u05DD \uFE0F!', ...marked]) {
     const [bare, kept] = [false, true].map((joined) => {
       const pdf = page(dir, text, { width: '200pt', joined, emoji });
       return spawnSync('pdftoppm', ['-r', '110', pdf], { maxBuffer: 64 << 20 }).stdout;
@@ -58,25 +61,31 @@ test('the smallest texts typst itself fails on are kept from it', (t) => {
   for (const name of fs.readdirSync(fontDir).filter((name) => !name.startsWith('NotoSerifCJK'))) {
     fs.symlinkSync(path.join(fontDir, name), path.join(withoutHan, name));
   }
-  const cases = [{ text: '\u0627 \u302A', emoji: emojiDir(t), fonts: withoutHan }, { text: '\u0627 \u{1F3FE}' }];
-  for (const { text, emoji, fonts } of cases) {
-    assert.throws(() => page(dir, text, { width: '12pt', joined: false, emoji, fonts }), /panicked at .*shaping\.rs/,
+  // A letter and a mark its face lacks, before a joiner at the end of a
+  // left-to-right line: the letter's run is right to left.
+  const cases = [
+    { text: '\u0627 \u302A', emoji: emojiDir(t), fonts: withoutHan },
+    { text: '\u0627 \u{1F3FE}' },
+    { text: 'a \u05D5\u1AB0\u200D', width: '200pt', dir: 'ltr' },
+  ];
+  for (const { text, emoji, fonts, width = '12pt', dir: direction } of cases) {
+    assert.throws(() => page(dir, text, { width, joined: false, emoji, fonts, direction }), /panicked at .*shaping\.rs/,
       `typst no longer fails on ${JSON.stringify(text)}: the word joiners may go`);
-    page(dir, text, { width: '12pt', joined: true, emoji, fonts });
+    page(dir, text, { width, joined: true, emoji, fonts, direction });
   }
 });
 
 /**
- * Compiles a text alone in a right-to-left paragraph on a page of a width,
- * with the word joiners of clusters.typ or without; returns the PDF, or
- * throws typst's error output.
+ * Compiles a text alone in a paragraph (right to left unless `direction`
+ * says) on a page of a width, with the word joiners of clusters.typ or
+ * without; returns the PDF, or throws typst's error output.
  */
-function page(dir, text, { width, joined, emoji, fonts = fontDir }) {
+function page(dir, text, { width, joined, emoji, fonts = fontDir, direction = 'rtl' }) {
   const body = JSON.stringify(text);
   const source = write(dir, 'page.typ', [
     `#import ${JSON.stringify(path.join(templatesDir, 'novel/clusters.typ'))}: whole-clusters`,
     `#set page(width: ${width}, height: 30pt, margin: 0pt)`,
-    '#set text(font: ("TeX Gyre Pagella", "Noto Serif Hebrew", "Noto Naskh Arabic", "Noto Color Emoji"), size: 14pt, dir: rtl)',
+    `#set text(font: ("TeX Gyre Pagella", "Noto Serif Hebrew", "Noto Naskh Arabic", "Noto Color Emoji"), size: 14pt, dir: ${direction})`,
     `#par(${joined ? `whole-clusters(${body})` : body})`,
   ].join('\n'));
   const pdf = path.join(dir, `page-${joined}.pdf`);
