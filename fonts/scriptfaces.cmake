@@ -4,7 +4,7 @@
 # build stops; their Debian packages (QUORVEL_SCRIPT_FONT_PACKAGES); their
 # names for the app's screens, in the header ui/scriptfacelist.h; and the
 # characters each font file of a right-to-left script's face has, for the
-# templates (QUORVEL_SCRIPT_FACE_MARKS, see clusters.typ).
+# templates (QUORVEL_SCRIPT_FACE_CHARACTERS, see clusters.typ).
 set(script_faces_file "${CMAKE_SOURCE_DIR}/templates/novel/script-faces.json")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script_faces_file}")
 file(READ "${script_faces_file}" script_faces)
@@ -17,7 +17,7 @@ if(NOT fc_query)
 endif()
 # {"Hebrew": ["<ranges>", ...], ...}: each font file's characters, as
 # fontconfig reads them, written as a pattern's ranges: "\u{20}\u{591}-\u{5c7}".
-set(script_face_marks "{}")
+set(script_face_characters "{}")
 set(backslash "\\\\")
 # One face of the list, at a group and maybe an index: its files (a name
 # under /usr/share/fonts may hold wildcards), its package, and its serif
@@ -57,7 +57,7 @@ macro(quorvel_read_script_face group)
       list(APPEND charsets "\"${backslash}u{${charset}}\"")
     endforeach()
     list(JOIN charsets ", " charsets)
-    string(JSON script_face_marks SET "${script_face_marks}" "${script}" "[${charsets}]")
+    string(JSON script_face_characters SET "${script_face_characters}" "${script}" "[${charsets}]")
   endif()
   set(names "")
   foreach(kind serif sans)
@@ -88,6 +88,6 @@ foreach(group scripts han)
   list(JOIN script_faces_${group} ", " script_faces_${group})
 endforeach()
 configure_file("${CMAKE_SOURCE_DIR}/src/ui/scriptfacelist.h.in" "${CMAKE_BINARY_DIR}/generated/ui/scriptfacelist.h" @ONLY)
-set(QUORVEL_SCRIPT_FACE_MARKS "${CMAKE_BINARY_DIR}/generated/templates/script-face-marks.json")
-file(WRITE "${QUORVEL_SCRIPT_FACE_MARKS}.new" "${script_face_marks}\n")
-file(COPY_FILE "${QUORVEL_SCRIPT_FACE_MARKS}.new" "${QUORVEL_SCRIPT_FACE_MARKS}" ONLY_IF_DIFFERENT)
+set(QUORVEL_SCRIPT_FACE_CHARACTERS "${CMAKE_BINARY_DIR}/generated/templates/script-face-characters.json")
+file(WRITE "${QUORVEL_SCRIPT_FACE_CHARACTERS}.new" "${script_face_characters}\n")
+file(COPY_FILE "${QUORVEL_SCRIPT_FACE_CHARACTERS}.new" "${QUORVEL_SCRIPT_FACE_CHARACTERS}" ONLY_IF_DIFFERENT)
