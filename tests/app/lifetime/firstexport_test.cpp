@@ -126,11 +126,18 @@ TEST_F(FirstExportTest, KilledWhileTheBookIsTypesetLeavesOnlyTheBook)
         }
         return found;
     };
+    // The typesetting held where it runs, so that the run's copy of the
+    // book is still there when the app is killed: the sample typesets in
+    // less time than a busy machine may take between two looks.
+    const std::optional<pid_t> typesetting = app.waitForChild(QStringLiteral("node"), QStringLiteral("compile"));
+    ASSERT_TRUE(typesetting.has_value()) << app.output().toStdString();
+    ::kill(*typesetting, SIGSTOP);
     // The run's copy of the book, there while typst reads it.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return runFiles().filter(QRegularExpression(QStringLiteral("\\.json$"))).size() > 0; }, 60000))
         << app.output().toStdString();
     kill();
+    ::kill(*typesetting, SIGKILL);
     EXPECT_FALSE(runFiles().isEmpty());
 
     EXPECT_EQ(listed(leftAfterTheNextStart()), listed({ bookFolder + QStringLiteral("/book.json"), bookFolder }));
