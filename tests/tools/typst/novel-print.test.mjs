@@ -199,8 +199,10 @@ describe('letters that stand taller than the book\'s', () => {
   // smaller: a word's box, drawn from its face's own height, shows it
   // against the box of the book's own words on the same page. An accent
   // written apart from its letter in such a message stays on its letter.
-  // A chapter's title is sized alike, against its own Latin word.
-  test('are set a size smaller, in every face, where a message, a name or a heading holds them', (t) => {
+  // A chapter's title is sized alike, against its own Latin word. Their
+  // runs are set in their own faces, spaces and all, and the spaces
+  // between their words stay as wide as the book face's.
+  test('are set a size smaller, in every face, where a message, a name or a heading holds them, and keep the book\'s spaces', (t) => {
     const priya = { id: '+91980001', name: 'प्रिया', me: false };
     const minsu = { id: '+82100001', name: '김민수', me: false };
     const book = (font) => writeBook(t, bookDocument({
@@ -229,6 +231,13 @@ describe('letters that stand taller than the book\'s', () => {
       assert.ok(tallest(/\p{Script=Devanagari}/u) / em < 1.45, `${font}: Devanagari at ${tallest(/\p{Script=Devanagari}/u) / em}`);
       assert.ok(tallest(/\p{Script=Hangul}/u) / em < 0.93, `${font}: Hangul at ${tallest(/\p{Script=Hangul}/u) / em}`);
       assert.ok(words.some((w) => w.text.normalize('NFC') === 'été'), `${font}: "été" in pieces`);
+      const gapAfter = (text) => {
+        const at = words.findIndex((w) => bare(w) === text);
+        return words[at + 1].xMin - words[at].xMax;
+      };
+      for (const word of ['ठीक', '일곱']) {
+        assert.ok(Math.abs(gapAfter(word) - gapAfter('see')) < 0.01, `${font}: the space after "${word}" is ${gapAfter(word)}, the book's ${gapAfter('see')}`);
+      }
       const title = height(words.find((w) => w.text === 'Seoul'));
       const seoul = height(words.find((w) => bare(w) === '서울'));
       assert.ok(seoul / title < 0.93, `${font}: a Hangul title at ${seoul / title}`);

@@ -438,12 +438,17 @@ describe('pins', () => {
     }
   });
 
-  test('a pin to the page where the message falls adds nothing', (t) => {
+  test('a pin to the page where the message falls, or to one before it, adds nothing and moves nothing', (t) => {
     const march = sample.messages.find((m) => m.at.startsWith('2024-03-01'));
+    // Inside a chapter, after a page whose spare space goes to its gaps.
+    const later = sample.messages.filter((m) => m.at.startsWith('2024-05-1'))[3];
     const plain = layout(sampleBook);
     const page = dayRow(plain, '2024-03-01')[1];
-    const answer = layout(sampleVariant(t, (b) => (b.edits = { pins: [{ id: march.id, page }] })));
-    assert.deepEqual(answer.pins, [{ id: march.id, page, natural: page, ok: true }]);
+    const book = sampleVariant(t, (b) => (b.edits = { pins: [{ id: march.id, page }, { id: later.id, page: 2 }] }));
+    const answer = layout(book);
+    assert.deepEqual(answer.pins[0], { id: march.id, page, natural: page, ok: true });
+    assert.equal(answer.pins[1].ok, false);
     assert.deepEqual(answer.days, plain.days);
+    assert.deepEqual(pageTexts(compile(t, book)), pageTexts(compile(t, sampleBook)));
   });
 });
