@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { resolved, pdfFonts, typst, tempDir, write, fontDir, emojiFont, templatesDir } from './support.mjs';
+import { resolved, pdfFonts, typst, tempDir, write, fontDir, emojiFont, emojiDir, templatesDir } from './support.mjs';
 import { SAM, MAYA, messages, bookDocument, writeBook, compile, design, pdfText, layoutText, pageWords, allPageWords, FACES } from './novel-support.mjs';
 
 // A chat per language: the user, the other person, a message in words, and
@@ -72,6 +72,33 @@ test('a message without letters of its own runs its sender\'s way, in each face 
     const description = resolved(chatBook(t, chat, { design: design() }));
     const all = description.chapters.flatMap((c) => c.days.flatMap((d) => d.messages));
     assert.deepEqual(all.map((m) => m.rtl), Array(5).fill(chat.rtl), `${chat.lang}: the ebook's directions`);
+  }
+});
+
+// typst shaped a keycap on "#" or "*" in a right-to-left run garbled, its
+// sign printed a dozen times; without a colour emoji face, a book with one
+// could fail. It prints once, between the words it stood between, or as
+// boxes without a colour emoji face, as any keycap does there.
+test('a keycap on "#" or "*" among right-to-left words prints once, in its place, with or without a colour emoji face', (t) => {
+  const book = writeBook(t, bookDocument({
+    messages: messages([
+      ['2024-03-09 09:00', SAM, '#\uFE0F\u20E3 \u05DE\u05E1\u05E4\u05E8 \u05E9\u05EA\u05D9\u05D9\u05DD 2\uFE0F\u20E3'],
+      ['2024-03-09 09:10', MAYA, '\u0645\u0631\u062D\u0628\u0627 *\uFE0F\u20E3 \u0628\u0643'],
+    ]),
+    design: design({ chapters: 'none' }),
+  }));
+  for (const emoji of [emojiDir(t), undefined]) {
+    const words = allPageWords(compile(t, book, { emoji })).at(-1);
+    const count = (sign) => words.flatMap((w) => [...w.text]).filter((c) => c === sign).length;
+    if (!emoji) {
+      assert.ok(count('#') <= 1 && count('*') <= 1, `without colour emoji: ${count('#')} "#" and ${count('*')} "*"`);
+      continue;
+    }
+    assert.deepEqual([count('#'), count('*')], [1, 1]);
+    // Right to left: pdftotext gives each word's letters from the left.
+    const word = (letter) => words.find((w) => w.text.includes(letter));
+    assert.ok(word('#').xMin > word('\u05DE').xMax, 'the "#" first, right of the words after it');
+    assert.ok(word('*').xMax <= word('\u062D').xMin && word('*').xMin >= word('\u0643').xMax, 'the "*" between its words');
   }
 });
 
