@@ -76,7 +76,7 @@ test('a message without letters of its own runs its sender\'s way, in each face 
 });
 
 // typst shaped a keycap on "#" or "*" in a right-to-left run garbled, its
-// sign printed a dozen times; without a colour emoji face, a book with one
+// sign printed again and again; without a colour emoji face, a book with one
 // could fail. It prints once, between the words it stood between, or as
 // boxes without a colour emoji face, as any keycap does there.
 test('a keycap on "#" or "*" among right-to-left words prints once, in its place, with or without a colour emoji face', (t) => {
